@@ -1,0 +1,40 @@
+#include "link/linkstate.h"
+
+#include <gtest/gtest.h>
+
+TEST(LinkState, StartValues)
+{
+    LinkState s;
+    for (std::size_t p = 0; p < LinkState::kImageSize; ++p) {
+        EXPECT_EQ(s.ParamImage[p], 0);
+        EXPECT_FALSE(s.PendingWrite[p]);
+        EXPECT_FALSE(s.EditFocus[p]);
+    }
+    EXPECT_EQ(s.ModelCode, 0);
+    EXPECT_TRUE(s.ModeText.empty());
+    EXPECT_TRUE(s.TableFrame.empty());
+    EXPECT_FALSE(s.ServiceMode);
+    EXPECT_FALSE(s.TableRequested);
+}
+
+TEST(LinkState, LinkLossForgetsOnlyLowPendingWritesAndServiceMode)
+{
+    LinkState s;
+    s.PendingWrite[3] = true;
+    s.PendingWrite[15] = true;
+    s.PendingWrite[16] = true;
+    s.PendingWrite[40] = true;
+    s.ServiceMode = true;
+    s.TableRequested = true;
+    s.ModelCode = 2;
+    s.ParamImage[3] = 7;
+    s.resetOnLinkLoss();
+    EXPECT_FALSE(s.PendingWrite[3]);
+    EXPECT_FALSE(s.PendingWrite[15]);
+    EXPECT_TRUE(s.PendingWrite[16]);
+    EXPECT_TRUE(s.PendingWrite[40]);
+    EXPECT_FALSE(s.ServiceMode);
+    EXPECT_TRUE(s.TableRequested);
+    EXPECT_EQ(s.ModelCode, 2);
+    EXPECT_EQ(s.ParamImage[3], 7);
+}
