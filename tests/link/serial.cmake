@@ -1,0 +1,1 @@
+# Tests of the serial component and the link session.
