@@ -1,0 +1,24 @@
+#pragma once
+
+#include "link/linkstate.h"
+#include "protocol/frames.h"
+
+#include <optional>
+
+namespace logic {
+
+// Positions the pacing step looks at after each accepted ECU frame.
+inline constexpr int kLastPacedPosition = 59;
+
+struct OutgoingParameter
+{
+    int position = 0;
+    protocol::HostFrame frame{};
+};
+
+// The lowest pending position 0 to 59, its flag cleared, and its parameter frame (width from
+// ModelCode, the position's two image bytes, the checksum). Nothing when none is pending. The
+// caller sends the frame, enables Cmd_Write and disables Cmd_46.
+std::optional<OutgoingParameter> takeNextParameter(LinkState &state);
+
+} // namespace logic

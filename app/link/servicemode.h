@@ -1,0 +1,53 @@
+#pragma once
+
+#include "link/linkstate.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace logic {
+
+// The characters typed on the window since the start or the last "@". Only a buffer of
+// exactly the access code's eight characters unlocks the service mode, so once it has grown
+// past that nothing more needs keeping until the next "@".
+class CodeBuffer
+{
+public:
+    static constexpr std::size_t kCodeLength = 8;
+
+    // One typed character, control characters included. Returns true when the buffer is now
+    // exactly `accessCode` (eight characters, case sensitive); the caller then sets
+    // ServiceMode. A code of another length never matches.
+    bool keyTyped(char32_t key, std::u32string_view accessCode);
+
+    void clear() { m_text.clear(); }
+    // Up to the first nine characters held; more than eight means "too long to match".
+    const std::u32string &text() const { return m_text; }
+
+private:
+    std::u32string m_text;
+};
+
+struct CalendarDate
+{
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    friend bool operator==(const CalendarDate &, const CalendarDate &) = default;
+};
+
+// L = (year mod 100) * 512 + month * 32 + day; nothing for a year of 0 or less or for a day
+// that does not exist.
+std::optional<std::uint16_t> lotWord(const CalendarDate &date);
+
+// A day picked on the calendar: stages L at positions 14 (high, pending) and 15 (low).
+// Returns false, staging nothing, when lotWord() gives nothing; the calendar then stays open.
+bool stageLotDate(LinkState &state, const CalendarDate &date);
+
+// The date in the last ten characters of the LabLot caption, "yyyy-mm-dd", when they form a
+// real date; nothing otherwise (the ECU may report a month of 0 or a day of 0).
+std::optional<CalendarDate> lotDateFromCaption(std::string_view caption);
+
+} // namespace logic

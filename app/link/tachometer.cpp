@@ -1,0 +1,66 @@
+#include "link/tachometer.h"
+
+#include "link/ecuframe.h"
+#include "numeric/rounding.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace logic {
+
+std::optional<double> tachometerTop(int modelCode, int maxRpmWord)
+{
+    if (maxRpmWord == 0)
+        return std::nullopt;
+    const double v = 30000000.0 / requireModelCode(modelCode) / maxRpmWord;
+    if (std::fmod(numeric::intPart(v), 100.0) == 0.0)
+        return numeric::intPart(v);
+    return (numeric::intPart(v / 100) + 1) * 100;
+}
+
+float tachometerSeparation(float tmax)
+{
+    if (tmax > 49)
+        return 2.0f;
+    if (tmax > 24)
+        return 1.0f;
+    return 0.6f;
+}
+
+std::optional<double> redZoneStart(int modelCode, int ratedRpmWord, double top, float tmax)
+{
+    if (ratedRpmWord == 0 || !(top > 0.0))
+        return std::nullopt;
+    const double rated = 30000000.0 / requireModelCode(modelCode) / ratedRpmWord;
+    const double t = tmax;
+    double h = std::ceil(t * (rated / top));
+    if (t < h)
+        h = t;
+    return h;
+}
+
+TachometerUpdate tachometerUpdate(int modelCode, int maxRpmWord, int ratedRpmWord,
+                                  GaugeScale current)
+{
+    TachometerUpdate u;
+    const auto top = tachometerTop(modelCode, maxRpmWord);
+    if (!top)
+        return u;
+
+    float tmax = current.TMax;
+    if (static_cast<float>(*top) != current.Max) {
+        u.TMax = static_cast<float>(*top / 100);
+        tmax = std::clamp(*u.TMax, 0.0f, 100.0f);
+        u.TSep = tachometerSeparation(tmax);
+        u.Max = static_cast<float>(*top);
+    }
+
+    const auto h = redZoneStart(modelCode, ratedRpmWord, *top, tmax);
+    if (h && static_cast<float>(*h) != current.THi) {
+        u.THi = static_cast<float>(*h);
+        u.reassignMax = true;
+    }
+    return u;
+}
+
+} // namespace logic

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <optional>
+
+namespace logic {
+
+// The tachometer's scale properties as the gauge holds them (single precision).
+struct GaugeScale
+{
+    float Max = 3500.0f;
+    float TMax = 35.0f;
+    float THi = 30.0f;
+};
+
+// What to assign to MgRpm, in this order: TMax, TSep, Max (the range), then THi and Max again
+// with its own current value (the red zone, which redraws the scale).
+struct TachometerUpdate
+{
+    std::optional<float> TMax;
+    std::optional<float> TSep;
+    std::optional<float> Max;
+    std::optional<float> THi;
+    bool reassignMax = false;
+};
+
+// Scale top T: the top speed 30000000 / ModelCode / m rounded up to whole hundreds; nothing
+// when the max-RPM word m is 0.
+std::optional<double> tachometerTop(int modelCode, int maxRpmWord);
+
+// Tick spacing for a number of divisions: 2 above 49, 1 above 24, else 0.6.
+float tachometerSeparation(float tmax);
+
+// Red-zone start h: the smallest whole number at or above TMax * (R / T), at most TMax, with
+// R = 30000000 / ModelCode / r. Nothing when the rated word r is 0 or T is not positive.
+std::optional<double> redZoneStart(int modelCode, int ratedRpmWord, double top, float tmax);
+
+// The range and red-zone steps of one live frame against the gauge's current scale. The gauge's
+// TMax setter keeps TMax within 0..100, so the TMax the red zone and TSep use is the one the
+// gauge will read back. With m = 0 there is no scale top, and so no red zone either, whatever r.
+// Throws std::invalid_argument while ModelCode is not yet 2, 4 or 6 and m is not 0.
+TachometerUpdate tachometerUpdate(int modelCode, int maxRpmWord, int ratedRpmWord,
+                                  GaugeScale current);
+
+} // namespace logic
