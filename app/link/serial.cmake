@@ -1,6 +1,13 @@
 add_library(orvane_link STATIC
   linkstate.h
+  mscom.h mscom.cpp
+  portresolver.h portresolver.cpp
+  serialport.h serialport.cpp
+  fakeserial.h fakeserial.cpp
+  messages.h messages.cpp
+  linksession.h linksession.cpp
 )
-set_target_properties(orvane_link PROPERTIES LINKER_LANGUAGE CXX)
 target_include_directories(orvane_link PUBLIC ${CMAKE_SOURCE_DIR}/app)
-target_link_libraries(orvane_link PUBLIC Qt6::Core Qt6::SerialPort orvane_logic orvane_common)
+# Widgets: the session works on the window's controls and shows its boxes.
+target_link_libraries(orvane_link PUBLIC Qt6::Core Qt6::Widgets Qt6::SerialPort orvane_logic
+  orvane_common)

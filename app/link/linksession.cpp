@@ -1,0 +1,240 @@
+#include "link/linksession.h"
+
+#include "link/linkstate.h"
+#include "link/messages.h"
+#include "link/mscom.h"
+#include "link/portresolver.h"
+#include "window/form.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+#include <QWidget>
+#include <QtDebug>
+
+namespace {
+
+const QString kEventTitle = QStringLiteral("Wrong!");
+const QString kConnectTitle = QStringLiteral("Wrong Port!");
+
+void clearLowPendingWrites(LinkState &state)
+{
+    for (std::size_t p = 0; p < 16; ++p)
+        state.PendingWrite[p] = false;
+}
+
+} // namespace
+
+CommReaction commReaction(std::int16_t code)
+{
+    switch (code) {
+    case CommEvent::Receive:
+        return CommReaction::Receive;
+    case CommEvent::CtsTimeout:
+    case CommEvent::DsrTimeout:
+    case CommEvent::Overrun:
+    case CommEvent::RxParity:
+    case CommEvent::TxFull:
+    case CommEvent::Dcb:
+        return CommReaction::Message;
+    case CommEvent::Framing:
+    case CommEvent::RxOverflow:
+    case CommEvent::DeviceLost:
+        return CommReaction::Reset;
+    default:
+        return CommReaction::Nothing;
+    }
+}
+
+QString commMessage(std::int16_t code)
+{
+    switch (code) {
+    case CommEvent::CtsTimeout:
+        return QStringLiteral("CTS Timeout");
+    case CommEvent::DsrTimeout:
+        return QStringLiteral("DSR Timeout");
+    case CommEvent::Overrun:
+        return QStringLiteral("数据丢失");
+    case CommEvent::RxParity:
+        return QStringLiteral("Parity 错误");
+    case CommEvent::TxFull:
+        return QStringLiteral("传输缓冲区已满");
+    case CommEvent::Dcb:
+        return QStringLiteral("获取 DCB 时意外错误事件");
+    default:
+        return {};
+    }
+}
+
+LinkSession::LinkSession(Form &form, LinkState &state, MSCom &com, MessageSink &messages,
+                         std::function<void()> endProgram, QObject *parent)
+    : QObject(parent), m_form(form), m_state(state), m_com(com), m_messages(messages),
+      m_endProgram(std::move(endProgram))
+{
+    // The link drops 200 ms after the last block; a coarse timer could let it run 10 ms over.
+    m_form.TimOut->setTimerType(Qt::PreciseTimer);
+    m_form.Tim->setTimerType(Qt::PreciseTimer);
+
+    connect(m_form.Cmd_Start, &QPushButton::clicked, this, &LinkSession::connectClicked);
+    connect(m_form.Cmd_Write, &QPushButton::clicked, this, &LinkSession::writeClicked);
+    connect(m_form.Cmd_End, &QPushButton::clicked, this, &LinkSession::endClicked);
+    connect(m_form.TimOut, &QTimer::timeout, this, &LinkSession::resetLink);
+    connect(m_form.Tim, &QTimer::timeout, this, &LinkSession::reopen);
+    connect(&m_com, &MSCom::OnComm, this, &LinkSession::onComm);
+}
+
+void LinkSession::connectClicked()
+{
+    try {
+        if (m_com.portOpen())
+            m_com.setPortOpen(false);
+        m_com.setCommPort(parsePortNumber(m_form.ComPort->currentText()));
+        if (!m_com.portOpen())
+            m_com.setPortOpen(true);
+        m_com.output(protocol::commandFrame(protocol::kCmdConnect));
+        // Whatever interval it holds: 500 ms until the first block of the run, 200 ms after.
+        m_form.TimOut->start();
+    } catch (const CommError &e) {
+        connectFailed(e.description());
+    } catch (const std::exception &e) {
+        connectFailed(QString::fromStdString(e.what()));
+    }
+}
+
+void LinkSession::connectFailed(const QString &description)
+{
+    m_messages.warn(kConnectTitle, description);
+    m_form.Tim->stop();
+    m_form.LabM->hide();
+    m_form.Cmd_Write->setEnabled(false);
+    m_state.ServiceMode = false;
+    m_form.Pic1->hide();
+    m_form.LabLot->setText(QString());
+    m_form.LabModel->setText(QString());
+    clearLowPendingWrites(m_state);
+    if (m_com.portOpen())
+        m_com.setPortOpen(false);
+}
+
+void LinkSession::resetLink()
+{
+    m_form.TimOut->stop();
+    m_form.Tim->stop();
+    m_form.LabM->hide();
+    m_form.Cmd_Write->setEnabled(false);
+    m_state.ServiceMode = false;
+    m_form.Pic1->hide();
+    m_form.Pic2->hide();
+    m_form.LabLot->setText(QString());
+    m_form.LabModel->setText(QString());
+    clearLowPendingWrites(m_state);
+    if (m_com.portOpen())
+        m_com.setPortOpen(false);
+}
+
+void LinkSession::reopen()
+{
+    m_form.Tim->stop();
+    if (m_com.portOpen())
+        return; // a Connect was quicker
+    try {
+        m_com.setPortOpen(true);
+    } catch (const std::exception &) {
+        // The device went away during the pause: the same silent reset as when frames stop.
+        resetLink();
+    }
+}
+
+void LinkSession::writeClicked()
+{
+    if (!m_com.portOpen())
+        return;
+    try {
+        m_com.output(protocol::commandFrame(protocol::kCmdWrite));
+    } catch (const std::exception &e) {
+        // A device that fails here is reported as lost by the component; nothing to add.
+        qWarning("Write command not sent: %s", e.what());
+    }
+}
+
+void LinkSession::endClicked()
+{
+    if (m_endProgram)
+        m_endProgram();
+    else
+        QCoreApplication::quit();
+}
+
+void LinkSession::closeRequested()
+{
+    if (m_com.portOpen())
+        m_com.setPortOpen(false);
+    m_state.ServiceMode = false;
+    endClicked();
+}
+
+void LinkSession::restartWatchdog()
+{
+    m_form.TimOut->stop();
+    m_form.TimOut->setInterval(kReplyInterval);
+    m_form.TimOut->start();
+}
+
+void LinkSession::resynchronise()
+{
+    if (m_com.portOpen())
+        m_com.setPortOpen(false);
+    m_form.Tim->setInterval(kReopenInterval);
+    m_form.Tim->start();
+}
+
+bool LinkSession::sendSwitch()
+{
+    if (!m_com.portOpen())
+        return false;
+    try {
+        m_com.output(protocol::commandFrame(protocol::kCmdSwitch));
+        m_com.takeAllInput();
+        return true;
+    } catch (const std::exception &e) {
+        qWarning("Switch command not sent: %s", e.what());
+        return false;
+    }
+}
+
+void LinkSession::onComm()
+{
+    const std::int16_t code = m_com.commEvent();
+    switch (commReaction(code)) {
+    case CommReaction::Receive:
+        onReceive();
+        break;
+    case CommReaction::Message:
+        m_messages.warn(kEventTitle, commMessage(code));
+        break;
+    case CommReaction::Reset:
+        resetLink();
+        break;
+    case CommReaction::Nothing:
+        break;
+    }
+}
+
+void LinkSession::onReceive()
+{
+    if (!m_com.portOpen())
+        return;
+    restartWatchdog();
+    try {
+        if (m_onReceive)
+            m_onReceive();
+        else
+            m_com.input();
+    } catch (const std::exception &e) {
+        // A fault in decoding one block must not take the window down; the next block comes
+        // in about 33 ms.
+        qWarning("Received block dropped: %s", e.what());
+    }
+}

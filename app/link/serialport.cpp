@@ -1,0 +1,133 @@
+#include "link/serialport.h"
+
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+DeviceProbe probeDevice(const QString &path)
+{
+    DeviceProbe probe;
+    const QByteArray native = QFile::encodeName(path);
+    struct stat st = {};
+    if (::stat(native.constData(), &st) != 0)
+        return probe;
+    probe.exists = true;
+    probe.accessible = ::access(native.constData(), R_OK | W_OK) == 0;
+    probe.characterDevice = S_ISCHR(st.st_mode);
+    return probe;
+}
+
+OpenFailure classifyOpenFailure(QSerialPort::SerialPortError error, const DeviceProbe &probe)
+{
+    if (error == QSerialPort::DeviceNotFoundError || !probe.exists)
+        return OpenFailure::NoDevice;
+    if (!probe.accessible)
+        return OpenFailure::PermissionDenied;
+    if (error == QSerialPort::PermissionError)
+        return OpenFailure::InUse;
+    if (!probe.characterDevice)
+        return OpenFailure::NotSerial;
+    return OpenFailure::Other;
+}
+
+QString openFailureText(int port, const QString &device, OpenFailure why, const QString &detail)
+{
+    const QString which = QObject::tr("Port %1 (%2)").arg(port).arg(device);
+    switch (why) {
+    case OpenFailure::NoDevice:
+        return QObject::tr("%1: no such device. Check that the adapter is plugged in, or choose "
+                           "another port.")
+            .arg(which);
+    case OpenFailure::PermissionDenied:
+        return QObject::tr("%1: permission denied. Join the 'dialout' group (sudo usermod -aG "
+                           "dialout $USER), log out and in again, then connect.")
+            .arg(which);
+    case OpenFailure::InUse:
+        return QObject::tr("%1 is in use by another program. Close that program, or choose "
+                           "another port.")
+            .arg(which);
+    case OpenFailure::NotSerial:
+        return QObject::tr("%1 is not a serial device. Check the port link, or choose another "
+                           "port.")
+            .arg(which);
+    case OpenFailure::Other:
+        break;
+    }
+    return QObject::tr("%1 could not be opened: %2").arg(which).arg(detail);
+}
+
+SerialPort::SerialPort(PortResolver resolver, QObject *parent)
+    : MSCom(parent), m_resolver(std::move(resolver))
+{
+    connect(&m_port, &QSerialPort::readyRead, this, &SerialPort::onReadyRead);
+    connect(&m_port, &QSerialPort::errorOccurred, this, &SerialPort::onError);
+}
+
+SerialPort::~SerialPort()
+{
+    // Without its handlers: the port goes with the program.
+    m_port.disconnect(this);
+    m_port.close();
+}
+
+void SerialPort::openDevice(std::int16_t port)
+{
+    const QString device = m_resolver.device(port);
+    m_device = device;
+    m_port.setPortName(device);
+    m_port.setBaudRate(QSerialPort::Baud9600);
+    m_port.setDataBits(QSerialPort::Data8);
+    m_port.setParity(QSerialPort::NoParity);
+    m_port.setStopBits(QSerialPort::OneStop);
+    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    if (m_port.open(QIODevice::ReadWrite))
+        return;
+    const auto error = m_port.error();
+    const QString detail = m_port.errorString();
+    m_port.clearError();
+    throw CommError(
+        openFailureText(port, device, classifyOpenFailure(error, probeDevice(device)), detail));
+}
+
+void SerialPort::closeDevice()
+{
+    m_port.close();
+}
+
+void SerialPort::writeDevice(std::span<const std::uint8_t> bytes)
+{
+    const auto size = static_cast<qint64>(bytes.size());
+    if (m_port.write(reinterpret_cast<const char *>(bytes.data()), size) != size)
+        throw CommError(tr("Port %1 (%2): the frame could not be sent: %3")
+                            .arg(commPort())
+                            .arg(m_device)
+                            .arg(m_port.errorString()));
+}
+
+qint64 SerialPort::outputBacklog() const
+{
+    return m_port.bytesToWrite();
+}
+
+void SerialPort::onReadyRead()
+{
+    bytesArrived(m_port.readAll());
+}
+
+void SerialPort::onError(QSerialPort::SerialPortError error)
+{
+    switch (error) {
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError:
+    case QSerialPort::ResourceError:
+        // When the device goes away under an open port (adapter unplugged, pseudo-terminal
+        // hung up), QSerialPort keeps the descriptor polled and reports the failed read again
+        // on every turn of the event loop. Closing here, at the first report, stops that.
+        deviceLost();
+        break;
+    default:
+        // The rest comes from open() (reported by openDevice) or from calls not used here.
+        break;
+    }
+}
