@@ -1,0 +1,92 @@
+// The pure part of the receive path for one live frame: header check and routing, the live
+// decode, the readback of every label and slider, the tachometer's scale and the pacing step.
+#include "link/editors.h"
+#include "link/identification.h"
+#include "link/livedecode.h"
+#include "link/pacing.h"
+#include "link/tachometer.h"
+#include "protocol/frames.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstdint>
+
+namespace {
+
+std::array<std::uint8_t, 32> liveFrame(std::uint8_t model)
+{
+    std::array<std::uint8_t, 32> f{};
+    f[0] = protocol::kEcuStart;
+    f[1] = model;
+    f[2] = 135;
+    f[3] = 100;
+    f[4] = 0x33, f[5] = 0x33;   // O2
+    f[6] = 0x30, f[7] = 0x75;   // air
+    f[8] = 0x33, f[9] = 0x33;   // MAP
+    f[10] = 0xE0, f[11] = 0x2E; // coolant
+    f[12] = 0x00, f[13] = 0x40; // TPS
+    f[14] = 0x00, f[15] = 0x10; // period
+    f[16] = 0x75, f[17] = 0x12; // lot
+    f[18] = 55;
+    f[19] = model == 16 ? 255 : 0xF0;
+    f[20] = 12;
+    f[21] = 0xD0, f[22] = 0x07; // max RPM word 2000
+    f[23] = 0xC4, f[24] = 0x09; // rated RPM word 2500
+    f[25] = 50;
+    f[26] = 100, f[27] = 7, f[28] = 20, f[29] = 10, f[30] = 5;
+    f[31] = protocol::kEcuEnd;
+    return f;
+}
+
+void receiveOneLiveFrame(benchmark::State &bench, std::uint8_t model)
+{
+    const auto block = liveFrame(model);
+    LinkState state;
+    logic::applyModelValues(*logic::identify(block), state);
+    state.ModeText = "Idle ";
+    logic::GaugeScale scale{};
+    for (auto _ : bench) {
+        const std::span<const std::uint8_t> received(block);
+        if (!protocol::isEcuFrame(received))
+            bench.SkipWithError("header rejected");
+        const auto frame = logic::ecuFrame(received);
+        if (protocol::routeEcuFrame(frame, state.TableRequested) != protocol::EcuFrameKind::Live)
+            bench.SkipWithError("routed as a table frame");
+        auto values = logic::decodeLive(frame, state);
+        auto rows = logic::readback(frame, state, {8240, 8240});
+        const auto tacho = logic::tachometerUpdate(state.ModelCode, frame[22] * 256 + frame[21],
+                                                   frame[24] * 256 + frame[23], scale);
+        auto out = logic::takeNextParameter(state);
+        benchmark::DoNotOptimize(values);
+        benchmark::DoNotOptimize(rows);
+        benchmark::DoNotOptimize(tacho);
+        benchmark::DoNotOptimize(out);
+    }
+}
+
+void BM_ReceiveLiveFrameAirFuel(benchmark::State &bench)
+{
+    receiveOneLiveFrame(bench, 16);
+}
+void BM_ReceiveLiveFrameIgnition(benchmark::State &bench)
+{
+    receiveOneLiveFrame(bench, 6);
+}
+
+void BM_Identify(benchmark::State &bench)
+{
+    const auto block = liveFrame(16);
+    for (auto _ : bench) {
+        auto id = logic::identify(block);
+        benchmark::DoNotOptimize(id);
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ReceiveLiveFrameAirFuel);
+BENCHMARK(BM_ReceiveLiveFrameIgnition);
+BENCHMARK(BM_Identify);
+
+BENCHMARK_MAIN();
