@@ -1,0 +1,74 @@
+#include "gauge/metergraph.h"
+#include "library/accessors.h"
+#include "library/controlbase.h"
+
+namespace tarvil {
+namespace {
+
+using A = Accessor<MeterGraph>;
+
+constexpr A MeterGraphAccessors[] = {
+    {"THi", [](const MeterGraph &w) { return Variant(w.THi()); },
+     [](MeterGraph &w, const Variant &v) { w.setTHi(v.toSingle()); }},
+    {"LSep", [](const MeterGraph &w) { return Variant(w.LSep()); },
+     [](MeterGraph &w, const Variant &v) { w.setLSep(v.toSingle()); }},
+    {"TSep", [](const MeterGraph &w) { return Variant(w.TSep()); },
+     [](MeterGraph &w, const Variant &v) { w.setTSep(v.toSingle()); }},
+    {"TMax", [](const MeterGraph &w) { return Variant(w.TMax()); },
+     [](MeterGraph &w, const Variant &v) { w.setTMax(v.toSingle()); }},
+    {"Min", [](const MeterGraph &w) { return Variant(w.Min()); },
+     [](MeterGraph &w, const Variant &v) { w.setMin(v.toSingle()); }},
+    {"Max", [](const MeterGraph &w) { return Variant(w.Max()); },
+     [](MeterGraph &w, const Variant &v) { w.setMax(v.toSingle()); }},
+    {"Fmt", [](const MeterGraph &w) { return Variant(w.Fmt()); },
+     [](MeterGraph &w, const Variant &v) { w.setFmt(v.toString()); }},
+    {"TFmt", [](const MeterGraph &w) { return Variant(w.TFmt()); },
+     [](MeterGraph &w, const Variant &v) { w.setTFmt(v.toString()); }},
+    {"LFmt", [](const MeterGraph &w) { return Variant(w.LFmt()); },
+     [](MeterGraph &w, const Variant &v) { w.setLFmt(v.toString()); }},
+    {"Value", [](const MeterGraph &w) { return Variant(w.Value()); },
+     [](MeterGraph &w, const Variant &v) { w.setValue(v.toSingle()); }},
+};
+static_assert(coversInterface<MeterGraph>(MeterGraphAccessors, classInfo("MeterGraph")));
+
+class MeterGraphControl final : public ControlBase
+{
+public:
+    MeterGraphControl(const ClassInfo &info, MeterGraph *gauge)
+        : ControlBase(info, gauge), m_gauge(gauge)
+    {
+        m_gauge->setSite(siteForWidget());
+    }
+    ~MeterGraphControl() override { detachWidget(); }
+
+private:
+    void doInitialize() override { m_gauge->Initialize(); }
+    void doInitProperties() override { m_gauge->InitProperties(); }
+    void doReadProperties(const PropertyBag &bag) override { m_gauge->ReadProperties(bag); }
+    void doWriteProperties(PropertyBag &bag) const override { m_gauge->WriteProperties(bag); }
+
+    Variant getMember(const MemberInfo &member) const override
+    {
+        return findAccessor<MeterGraph>(MeterGraphAccessors, member.name)->get(*m_gauge);
+    }
+    void putMember(const MemberInfo &member, const Variant &value) override
+    {
+        findAccessor<MeterGraph>(MeterGraphAccessors, member.name)->put(*m_gauge, value);
+    }
+    void detachWidget() override
+    {
+        if (m_gauge)
+            m_gauge->setSite(nullptr);
+    }
+
+    QPointer<MeterGraph> m_gauge;
+};
+
+} // namespace
+
+ControlBase *createMeterGraph(const ClassInfo &info)
+{
+    return new MeterGraphControl(info, new MeterGraph);
+}
+
+} // namespace tarvil

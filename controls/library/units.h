@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+
+// The length units at the binding: twips (1/1440 inch) in every model and in the host's form,
+// HIMETRIC (1/100 mm) in saved extents, pixels only on screen (15 twips each at 96 dpi).
+namespace tarvil::units {
+
+inline constexpr int TwipsPerPixel = 15;
+
+// a * num / den to the nearest integer, halves away from zero: the platform's MulDiv, which its
+// extent conversions use.
+constexpr std::int32_t mulDiv(std::int32_t a, std::int32_t num, std::int32_t den)
+{
+    const std::int64_t p = static_cast<std::int64_t>(a) * num;
+    std::int64_t q = p / den;
+    const std::int64_t r = p % den;
+    if (2 * (r < 0 ? -r : r) >= (den < 0 ? -den : den))
+        q += ((p < 0) != (den < 0)) ? -1 : 1;
+    return static_cast<std::int32_t>(q);
+}
+
+// 1440 twips = 1 inch = 2540 HIMETRIC.
+constexpr std::int32_t twipsToHimetric(std::int32_t twips)
+{
+    return mulDiv(twips, 2540, 1440);
+}
+constexpr std::int32_t himetricToTwips(std::int32_t himetric)
+{
+    return mulDiv(himetric, 1440, 2540);
+}
+
+constexpr std::int32_t twipsToPixels(std::int32_t twips)
+{
+    return mulDiv(twips, 1, TwipsPerPixel);
+}
+constexpr std::int32_t pixelsToTwips(std::int32_t pixels)
+{
+    return pixels * TwipsPerPixel;
+}
+
+} // namespace tarvil::units
