@@ -1,0 +1,91 @@
+#pragma once
+
+// A window stand-in with just the controls the link session works on, in their start state,
+// and a session over a chosen serial component.
+
+#include "link/linksession.h"
+#include "link/linkstate.h"
+#include "link/messages.h"
+#include "window/form.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+// Runs the event loop until `done` holds or `timeoutMs` passed; true when it holds.
+inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 3000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs)
+            return false;
+        QTest::qWait(5);
+    }
+    return true;
+}
+
+// Lets every posted notification run (each one posts its successor).
+inline void settle()
+{
+    for (int i = 0; i < 50; ++i)
+        QCoreApplication::processEvents();
+}
+
+struct SessionWindow
+{
+    SessionWindow()
+    {
+        form.Test = &window;
+        form.ComPort = new QComboBox(&window);
+        for (int port = 1; port <= 8; ++port)
+            form.ComPort->addItem(QString::number(port));
+        form.Cmd_Start = new QPushButton(QStringLiteral("Connect"), &window);
+        form.LabM = new QLabel(QStringLiteral("\u25b2"), &window);
+        form.Pic1 = new QWidget(&window);
+        form.Pic2 = new QWidget(&window);
+        form.LabLot = new QLabel(form.Pic1);
+        form.LabModel = new QLabel(form.Pic1);
+        form.Cmd_Write = new QPushButton(QStringLiteral("Write"), form.Pic1);
+        form.Cmd_End = new QPushButton(QStringLiteral("Close"), form.Pic1);
+        form.Tim = new QTimer(&window);
+        form.Tim->setInterval(40);
+        form.TimOut = new QTimer(&window);
+        form.TimOut->setInterval(500);
+
+        form.LabM->hide();
+        form.Pic1->hide();
+        form.Pic2->hide();
+        form.Cmd_Write->setEnabled(false);
+    }
+
+    // The look of a linked window, as the receiver and the editors leave it.
+    void lookLinked()
+    {
+        form.Pic1->show();
+        form.Pic2->show();
+        form.LabM->show();
+        form.Cmd_Write->setEnabled(true);
+        form.LabModel->setText(QStringLiteral("Model: VR-404 (A/F)"));
+        form.LabLot->setText(QStringLiteral("LOT: 2009-03-21"));
+    }
+
+    bool looksUnconnected() const
+    {
+        return form.Pic1->isHidden() && form.LabM->isHidden() && !form.Cmd_Write->isEnabled() &&
+               form.LabLot->text().isEmpty() && form.LabModel->text().isEmpty();
+    }
+
+    QWidget window;
+    Form form;
+    LinkState state;
+    RecordingMessageSink messages;
+    int endCalls = 0;
+};

@@ -1,0 +1,314 @@
+// The serial component on a real device: a pseudo-terminal whose master end plays the ECU,
+// reached through the port link in a private configuration folder.
+
+#include "link/linksession.h"
+#include "link/serialport.h"
+#include "sessionfixture.h"
+
+#include "protocol/frames.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class PseudoTerminal
+{
+public:
+    PseudoTerminal()
+    {
+        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
+            return;
+        m_slave = QString::fromLocal8Bit(::ptsname(m_master));
+    }
+    ~PseudoTerminal() { hangUp(); }
+    PseudoTerminal(const PseudoTerminal &) = delete;
+    PseudoTerminal &operator=(const PseudoTerminal &) = delete;
+
+    bool ok() const { return m_master >= 0 && !m_slave.isEmpty(); }
+    QString slave() const { return m_slave; }
+
+    void write(const Bytes &bytes)
+    {
+        std::size_t at = 0;
+        while (at < bytes.size()) {
+            const ssize_t n = ::write(m_master, bytes.data() + at, bytes.size() - at);
+            if (n > 0)
+                at += static_cast<std::size_t>(n);
+            else if (errno != EAGAIN && errno != EINTR)
+                return;
+        }
+    }
+
+    // What the program sent, waiting up to `timeoutMs` for `count` bytes.
+    Bytes read(std::size_t count, int timeoutMs = 3000)
+    {
+        Bytes got;
+        waitUntil(
+            [&] {
+                std::uint8_t buf[64];
+                const ssize_t n = ::read(m_master, buf, sizeof buf);
+                if (n > 0)
+                    got.insert(got.end(), buf, buf + n);
+                return got.size() >= count;
+            },
+            timeoutMs);
+        return got;
+    }
+
+    void hangUp()
+    {
+        if (m_master >= 0)
+            ::close(m_master);
+        m_master = -1;
+    }
+
+private:
+    int m_master = -1;
+    QString m_slave;
+};
+
+Bytes liveFrame(std::uint8_t fill)
+{
+    Bytes f(32, fill);
+    f[0] = 0x55;
+    f[1] = 14;
+    f[31] = 0xAA;
+    return f;
+}
+
+class RealPort : public ::testing::Test, public SessionWindow
+{
+protected:
+    RealPort() : com(PortResolver(config.path()))
+    {
+        QDir(config.path()).mkpath(QStringLiteral("orvane/ports"));
+        QObject::connect(&com, &MSCom::OnComm, [this] { events.push_back(com.commEvent()); });
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(pty.ok());
+        ASSERT_TRUE(QFile::link(pty.slave(), linkPath(1)));
+    }
+
+    QString linkPath(int port) const
+    {
+        return config.path() + QStringLiteral("/orvane/ports/com%1").arg(port);
+    }
+
+    int count(std::int16_t code) const
+    {
+        return static_cast<int>(std::count(events.begin(), events.end(), code));
+    }
+
+    // The description opening `port` fails with; empty when it opened.
+    QString openFailure(int port)
+    {
+        SerialPort other{PortResolver(config.path())};
+        other.setCommPort(static_cast<std::int16_t>(port));
+        try {
+            other.setPortOpen(true);
+        } catch (const CommError &e) {
+            return e.description();
+        }
+        return {};
+    }
+
+    QTemporaryDir config;
+    PseudoTerminal pty;
+    SerialPort com;
+    std::vector<std::int16_t> events;
+};
+
+TEST_F(RealPort, ConnectFrameArrivesByteForByte)
+{
+    LinkSession session(form, state, com, messages, [] {});
+    session.connectClicked(); // port "1"
+    ASSERT_TRUE(messages.boxes.empty()) << messages.boxes[0].second.toStdString();
+    EXPECT_EQ(pty.read(6), (Bytes{0xAA, 0x55, 0x48, 0x07, 0x16, 0x64}));
+
+    form.Cmd_Write->setEnabled(true);
+    form.Cmd_Write->click();
+    EXPECT_EQ(pty.read(6), (Bytes{0xAA, 0x55, 0x48, 0x07, 0x1A, 0x68}));
+}
+
+TEST_F(RealPort, BlocksAssembleFromByteByByteDelivery)
+{
+    std::vector<Bytes> blocks;
+    QObject::connect(&com, &MSCom::OnComm, [&] {
+        if (com.commEvent() == CommEvent::Receive)
+            blocks.push_back(com.input());
+    });
+    com.setPortOpen(true);
+
+    Bytes line = liveFrame(0x21);
+    const Bytes second = liveFrame(0x42);
+    line.insert(line.end(), second.begin(), second.end());
+    line.insert(line.end(), {0x55, 0x0E, 0x01, 0x02, 0x03});
+    for (std::uint8_t b : line) {
+        pty.write({b});
+        QTest::qWait(1);
+    }
+    EXPECT_TRUE(waitUntil([&] { return blocks.size() == 2 && com.inBufferCount() == 5; }));
+    ASSERT_EQ(blocks.size(), 2u);
+    EXPECT_EQ(blocks[0], liveFrame(0x21));
+    EXPECT_EQ(blocks[1], liveFrame(0x42));
+}
+
+TEST_F(RealPort, HangUpClosesThePortAndResetsTheLinkOnce)
+{
+    LinkSession session(form, state, com, messages, [] {});
+    session.connectClicked();
+    ASSERT_TRUE(com.portOpen());
+    pty.write(liveFrame(0));
+    ASSERT_TRUE(waitUntil([&] { return count(CommEvent::Receive) == 1; }));
+    lookLinked();
+
+    pty.hangUp();
+    EXPECT_TRUE(waitUntil([&] { return !com.portOpen(); }));
+    // Long enough for a spinning port to report thousands of errors.
+    QTest::qWait(300);
+    EXPECT_EQ(count(CommEvent::DeviceLost), 1);
+    EXPECT_EQ(events.size(), 2u); // the block, then the loss
+    EXPECT_TRUE(looksUnconnected());
+    EXPECT_FALSE(form.TimOut->isActive());
+    EXPECT_TRUE(messages.boxes.empty());
+}
+
+TEST_F(RealPort, MissingDeviceIsNamedInTheDescription)
+{
+    ASSERT_TRUE(QFile::link(config.path() + QStringLiteral("/unplugged"), linkPath(2)));
+    const QString text = openFailure(2);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Port 2 (%1)").arg(linkPath(2))))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("no such device"))) << text.toStdString();
+
+    if (QFileInfo::exists(QStringLiteral("/dev/ttyUSB7")))
+        return;
+    const QString usb = openFailure(8);
+    EXPECT_TRUE(usb.startsWith(QStringLiteral("Port 8 (/dev/ttyUSB7)"))) << usb.toStdString();
+    EXPECT_TRUE(usb.contains(QStringLiteral("no such device"))) << usb.toStdString();
+}
+
+TEST_F(RealPort, FailedConnectShowsTheDescriptionInTheBox)
+{
+    ASSERT_TRUE(QFile::link(config.path() + QStringLiteral("/unplugged"), linkPath(2)));
+    LinkSession session(form, state, com, messages, [] {});
+    form.ComPort->setCurrentIndex(1);
+    session.connectClicked();
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(messages.boxes[0].first, QStringLiteral("Wrong Port!"));
+    EXPECT_TRUE(messages.boxes[0].second.contains(linkPath(2)));
+    EXPECT_FALSE(com.portOpen());
+}
+
+TEST_F(RealPort, PortInUseIsSaidSo)
+{
+    com.setPortOpen(true);
+    const QString text = openFailure(1);
+    EXPECT_TRUE(text.contains(QStringLiteral("in use by another program"))) << text.toStdString();
+}
+
+TEST_F(RealPort, PlainFileIsNoSerialDevice)
+{
+    const QString path = config.path() + QStringLiteral("/notes.txt");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::link(path, linkPath(3)));
+    const QString text = openFailure(3);
+    EXPECT_TRUE(text.contains(QStringLiteral("not a serial device"))) << text.toStdString();
+}
+
+TEST_F(RealPort, DeviceWithoutPermissionNamesTheDialoutGroup)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "root opens any device; the mapping is tested without a device";
+    const QString path = config.path() + QStringLiteral("/locked");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QFile::setPermissions(path, {}));
+    ASSERT_TRUE(QFile::link(path, linkPath(4)));
+    const QString text = openFailure(4);
+    EXPECT_TRUE(text.contains(QStringLiteral("permission denied"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("dialout"))) << text.toStdString();
+}
+
+// The simulated ECU, when it has been built next to the tests.
+QString ecusimPath()
+{
+    QString dir = qEnvironmentVariable("ORVANE_BIN_DIR");
+    if (dir.isEmpty())
+        dir = QCoreApplication::applicationDirPath();
+    const QString path = dir + QStringLiteral("/ecusim");
+    return QFileInfo(path).isExecutable() ? path : QString();
+}
+
+TEST_F(RealPort, StreamFromTheSimulatorAndResetWhenItStops)
+{
+    const QString ecusim = ecusimPath();
+    if (ecusim.isEmpty())
+        GTEST_SKIP() << "ecusim not built";
+    QFile::remove(linkPath(1));
+    const QString log = config.path() + QStringLiteral("/ecusim.log");
+    QProcess sim;
+    sim.start(ecusim, {QStringLiteral("--link"), linkPath(1), QStringLiteral("--log"), log});
+    ASSERT_TRUE(sim.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(linkPath(1)); }));
+
+    LinkSession session(form, state, com, messages, [] {});
+    std::vector<Bytes> blocks;
+    session.setReceiveHandler([&] {
+        blocks.push_back(com.input());
+        if (!protocol::isEcuFrame(blocks.back()))
+            session.resynchronise();
+        else
+            form.Pic1->show();
+    });
+    session.connectClicked();
+    ASSERT_TRUE(messages.boxes.empty()) << messages.boxes[0].second.toStdString();
+    ASSERT_TRUE(waitUntil([&] { return blocks.size() >= 3; }, 5000));
+    for (const Bytes &b : blocks) {
+        EXPECT_TRUE(protocol::isEcuFrame(b));
+        EXPECT_EQ(b[1], 6); // the simulator's default unit
+    }
+    EXPECT_FALSE(form.Pic1->isHidden());
+    EXPECT_EQ(form.TimOut->interval(), 200);
+
+    sim.terminate();
+    ASSERT_TRUE(sim.waitForFinished(5000));
+    EXPECT_TRUE(waitUntil([&] { return !com.portOpen(); }));
+    EXPECT_TRUE(form.Pic1->isHidden());
+    EXPECT_FALSE(form.TimOut->isActive());
+    EXPECT_EQ(count(CommEvent::DeviceLost), 1);
+    EXPECT_TRUE(messages.boxes.empty());
+
+    QFile logFile(log);
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    // The simulator saw the connect frame whole, with its checksum.
+    const QRegularExpression connectLine(
+        QStringLiteral("connect\\s+AA 55 48 07 16 64 checksum=ok"));
+    EXPECT_TRUE(QString::fromUtf8(logFile.readAll()).contains(connectLine));
+}
+
+} // namespace
