@@ -130,10 +130,13 @@ template <typename F> HResult ControlBase::guarded(F &&f, ExcepInfo *excep) cons
 HResult ControlBase::setSite(ControlSite *site, QWidget *container)
 {
     Busy busy(*this);
+    // Detaching must work even when the widget is gone: the host's site is about to go.
+    m_siteProxy.host = site;
+    if (!container)
+        return S_OK;
     if (const HResult h = callable(); failed(h))
         return h;
-    m_siteProxy.host = site;
-    if (container && m_widget->parentWidget() != container)
+    if (m_widget->parentWidget() != container)
         m_widget->setParent(container);
     return S_OK;
 }
