@@ -81,8 +81,11 @@ void SerialPort::openDevice(std::int16_t port)
     m_port.setParity(QSerialPort::NoParity);
     m_port.setStopBits(QSerialPort::OneStop);
     m_port.setFlowControl(QSerialPort::NoFlowControl);
-    if (m_port.open(QIODevice::ReadWrite))
+    if (m_port.open(QIODevice::ReadWrite)) {
+        // Whatever the line delivered while the port was closed belongs to no block of ours.
+        m_port.clear(QSerialPort::Input);
         return;
+    }
     const auto error = m_port.error();
     const QString detail = m_port.errorString();
     m_port.clearError();
@@ -121,6 +124,7 @@ void SerialPort::onError(QSerialPort::SerialPortError error)
     case QSerialPort::ReadError:
     case QSerialPort::WriteError:
     case QSerialPort::ResourceError:
+        ++m_deviceErrors;
         // When the device goes away under an open port (adapter unplugged, pseudo-terminal
         // hung up), QSerialPort keeps the descriptor polled and reports the failed read again
         // on every turn of the event loop. Closing here, at the first report, stops that.

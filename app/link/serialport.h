@@ -35,6 +35,8 @@ public:
     ~SerialPort() override;
 
     const PortResolver &resolver() const { return m_resolver; }
+    // How often the device reported a failed read or write while open (diagnostics).
+    int deviceErrorCount() const { return m_deviceErrors; }
 
 protected:
     void openDevice(std::int16_t port) override;
@@ -49,4 +51,5 @@ private:
     PortResolver m_resolver;
     QSerialPort m_port;
     QString m_device; // what the open port was opened as
+    int m_deviceErrors = 0;
 };

@@ -172,6 +172,21 @@ TEST_F(RealPort, BlocksAssembleFromByteByByteDelivery)
     EXPECT_EQ(blocks[1], liveFrame(0x42));
 }
 
+TEST_F(RealPort, WhatArrivedWhileClosedIsNotHandedOver)
+{
+    com.setPortOpen(true);
+    com.setPortOpen(false);
+    pty.write(liveFrame(0x33));
+    QTest::qWait(50);
+    com.setPortOpen(true);
+    QTest::qWait(100);
+    EXPECT_EQ(count(CommEvent::Receive), 0);
+    EXPECT_EQ(com.inBufferCount(), 0);
+    pty.write(liveFrame(0x44));
+    EXPECT_TRUE(waitUntil([&] { return com.inBufferCount() == 32; }));
+    EXPECT_EQ(com.input(), liveFrame(0x44));
+}
+
 TEST_F(RealPort, HangUpClosesThePortAndResetsTheLinkOnce)
 {
     LinkSession session(form, state, com, messages, [] {});
@@ -185,6 +200,7 @@ TEST_F(RealPort, HangUpClosesThePortAndResetsTheLinkOnce)
     EXPECT_TRUE(waitUntil([&] { return !com.portOpen(); }));
     // Long enough for a spinning port to report thousands of errors.
     QTest::qWait(300);
+    EXPECT_EQ(com.deviceErrorCount(), 1);
     EXPECT_EQ(count(CommEvent::DeviceLost), 1);
     EXPECT_EQ(events.size(), 2u); // the block, then the loss
     EXPECT_TRUE(looksUnconnected());
