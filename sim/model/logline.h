@@ -1,0 +1,20 @@
+#pragma once
+
+#include "model/hostframer.h"
+
+#include <span>
+#include <string>
+#include <string_view>
+
+namespace ecusim {
+
+// "AA 55 48 07 16 64"
+std::string hexBytes(std::span<const std::uint8_t> bytes);
+
+// One line of the log of what the tool sent, without the line end:
+//   <seconds since start> <kind> <bytes> checksum=<ok|bad(want XX)|-> <outcome>
+// kind: connect, write, switch, command (other codes), parameter, unknown (0xAA then no known
+// kind), garbage (bytes before a frame start), incomplete (a frame cut off).
+std::string logLine(double atMs, const HostFramer::Piece &piece, std::string_view outcome);
+
+} // namespace ecusim

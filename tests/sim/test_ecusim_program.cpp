@@ -1,0 +1,400 @@
+// Runs the ecusim program on a pseudo-terminal and talks to it as the tool does.
+#include "protocol/frames.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+using Bytes = std::vector<std::uint8_t>;
+
+std::string ecusimPath()
+{
+    if (const char *dir = std::getenv("ORVANE_BIN_DIR"))
+        return std::string(dir) + "/ecusim";
+    return ECUSIM_PATH;
+}
+
+double msSince(Clock::time_point t)
+{
+    return std::chrono::duration<double, std::milli>(Clock::now() - t).count();
+}
+
+// A temporary folder that goes away with the test.
+struct TempDir
+{
+    TempDir()
+    {
+        std::string pattern = (fs::temp_directory_path() / "ecusim-test.XXXXXX").string();
+        path = mkdtemp(pattern.data());
+    }
+    ~TempDir() { fs::remove_all(path); }
+    fs::path path;
+};
+
+std::string readAll(int fd)
+{
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0)
+        out.append(buf, static_cast<std::size_t>(n));
+    return out;
+}
+
+class Sim
+{
+public:
+    explicit Sim(const std::vector<std::string> &args)
+    {
+        int out[2], err[2];
+        if (pipe(out) != 0 || pipe(err) != 0)
+            throw std::runtime_error("pipe");
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        posix_spawn_file_actions_addclose(&actions, err[0]);
+        std::vector<std::string> all{ecusimPath()};
+        all.insert(all.end(), args.begin(), args.end());
+        std::vector<char *> argv;
+        for (auto &a : all)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int rc = posix_spawn(&m_pid, all[0].c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        close(err[1]);
+        m_out = out[0];
+        m_err = err[0];
+        if (rc != 0)
+            throw std::runtime_error("cannot start " + all[0] + ": " + std::strerror(rc));
+    }
+
+    ~Sim()
+    {
+        if (m_pid > 0) {
+            kill(m_pid, SIGKILL);
+            waitpid(m_pid, nullptr, 0);
+        }
+        close(m_out);
+        close(m_err);
+    }
+
+    // The first line of standard output: the pseudo-terminal's path.
+    std::string firstLine(int timeoutMs = 5000)
+    {
+        std::string line;
+        const auto start = Clock::now();
+        while (msSince(start) < timeoutMs) {
+            pollfd p{m_out, POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0)
+                continue;
+            char c;
+            if (read(m_out, &c, 1) != 1)
+                break;
+            if (c == '\n')
+                return line;
+            line += c;
+        }
+        return line;
+    }
+
+    // Waits for the program to end (up to the timeout); its exit status, or nothing.
+    std::optional<int> wait(int timeoutMs = 5000)
+    {
+        const auto start = Clock::now();
+        while (msSince(start) < timeoutMs) {
+            int status = 0;
+            if (waitpid(m_pid, &status, WNOHANG) == m_pid) {
+                m_pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return std::nullopt;
+    }
+
+    void terminate() { kill(m_pid, SIGTERM); }
+    std::string errors() { return readAll(m_err); }
+
+private:
+    pid_t m_pid = -1;
+    int m_out = -1;
+    int m_err = -1;
+};
+
+// The tool's side of the line, opened as a serial port.
+class Port
+{
+public:
+    explicit Port(const std::string &path)
+    {
+        m_fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        if (m_fd >= 0) {
+            termios t{};
+            tcgetattr(m_fd, &t);
+            cfmakeraw(&t);
+            cfsetspeed(&t, B9600);
+            tcsetattr(m_fd, TCSANOW, &t);
+        }
+    }
+    ~Port()
+    {
+        if (m_fd >= 0)
+            close(m_fd);
+    }
+    bool ok() const { return m_fd >= 0; }
+
+    void send(const protocol::HostFrame &frame) const
+    {
+        ASSERT_EQ(write(m_fd, frame.data(), frame.size()), 6);
+    }
+
+    struct Piece
+    {
+        double atMs;
+        Bytes bytes;
+    };
+    // Every read for `ms` milliseconds, as the pieces arrived.
+    std::vector<Piece> readFor(double ms) const
+    {
+        std::vector<Piece> pieces;
+        const auto start = Clock::now();
+        std::uint8_t buf[1024];
+        while (true) {
+            const double left = ms - msSince(start);
+            if (left <= 0)
+                break;
+            pollfd p{m_fd, POLLIN, 0};
+            if (poll(&p, 1, static_cast<int>(left) + 1) <= 0)
+                continue;
+            const ssize_t n = read(m_fd, buf, sizeof buf);
+            if (n > 0)
+                pieces.push_back({msSince(start), Bytes(buf, buf + n)});
+        }
+        return pieces;
+    }
+    // What waits right now, without waiting.
+    std::size_t waiting() const
+    {
+        std::uint8_t buf[8192];
+        const ssize_t n = read(m_fd, buf, sizeof buf);
+        return n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+
+private:
+    int m_fd = -1;
+};
+
+Bytes join(const std::vector<Port::Piece> &pieces)
+{
+    Bytes all;
+    for (const auto &p : pieces)
+        all.insert(all.end(), p.bytes.begin(), p.bytes.end());
+    return all;
+}
+
+// The whole 32-byte frames in a stream that may start mid-frame.
+std::vector<Bytes> framesIn(const Bytes &stream)
+{
+    std::vector<Bytes> frames;
+    std::size_t i = 0;
+    while (i < stream.size() && stream[i] != 0x55)
+        ++i;
+    for (; i + 32 <= stream.size(); i += 32)
+        frames.emplace_back(stream.begin() + static_cast<long>(i),
+                            stream.begin() + static_cast<long>(i) + 32);
+    return frames;
+}
+
+protocol::HostFrame parameter(int width, int position, int first, int second)
+{
+    protocol::HostFrame f{0xAA,
+                          static_cast<std::uint8_t>(width),
+                          static_cast<std::uint8_t>(position),
+                          static_cast<std::uint8_t>(first),
+                          static_cast<std::uint8_t>(second),
+                          0};
+    f[5] = protocol::checksum(f);
+    return f;
+}
+
+std::string fileText(const fs::path &path)
+{
+    std::ifstream in(path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+} // namespace
+
+TEST(EcusimProgram, StreamsPacedLiveFramesAfterConnect)
+{
+    TempDir dir;
+    Sim sim({"--model", "ign6-offer", "--log", (dir.path / "log").string()});
+    const std::string path = sim.firstLine();
+    ASSERT_FALSE(path.empty()) << sim.errors();
+    Port port(path);
+    ASSERT_TRUE(port.ok());
+
+    EXPECT_TRUE(port.readFor(200).empty()) << "silent until the connect command";
+
+    port.send(protocol::commandFrame(protocol::kCmdConnect));
+    const auto pieces = port.readFor(1000);
+    const auto frames = framesIn(join(pieces));
+    ASSERT_GE(frames.size(), 10u) << "default period 40 ms gives about 25 frames a second";
+    for (const auto &f : frames) {
+        ASSERT_TRUE(protocol::isEcuFrame(f));
+        EXPECT_EQ(f[1], 6);
+        EXPECT_EQ(f[2], 3) << "a 6-cylinder unit offering 4";
+        EXPECT_NE(f[15], 0) << "the engine runs";
+    }
+    // Paced at the line rate: the frames come in small pieces, and never faster than 9600
+    // baud carries them (a lower bound on time only; a busy machine just makes it later).
+    EXPECT_GT(pieces.size(), frames.size() * 2);
+    const Bytes all = join(pieces);
+    EXPECT_GE(pieces.back().atMs - pieces.front().atMs,
+              0.8 * static_cast<double>(all.size() - pieces.front().bytes.size()) * 10000.0 /
+                  9600.0);
+}
+
+TEST(EcusimProgram, AppliesParameterFramesAndLogsEverything)
+{
+    TempDir dir;
+    const fs::path log = dir.path / "log";
+    Sim sim({"--model", "af606", "--log", log.string()});
+    const std::string path = sim.firstLine();
+    ASSERT_FALSE(path.empty()) << sim.errors();
+    Port port(path);
+    ASSERT_TRUE(port.ok());
+    port.send(protocol::commandFrame(protocol::kCmdConnect));
+    port.readFor(200);
+
+    auto badFrame = parameter(2, 9, 0x11, 0x22);
+    badFrame[5] ^= 0x01;
+    port.send(badFrame);
+    port.send(parameter(2, 9, 0x12, 0x34)); // AA 02 09 12 34 FB
+    port.send(protocol::commandFrame(protocol::kCmdWrite));
+    const auto frames = framesIn(join(port.readFor(400)));
+    ASSERT_GE(frames.size(), 3u);
+    // Max RPM word at positions 9 and 10 reads back at offsets 22 and 21.
+    EXPECT_EQ(frames.back()[1], 16);
+    EXPECT_EQ(frames.back()[22], 0x12);
+    EXPECT_EQ(frames.back()[21], 0x34);
+
+    sim.terminate();
+    EXPECT_EQ(sim.wait(), 0);
+    const std::string text = fileText(log);
+    EXPECT_NE(text.find("connect    AA 55 48 07 16 64 checksum=ok"), std::string::npos) << text;
+    EXPECT_NE(text.find("parameter  AA 02 09 11 22 E9 checksum=bad(want E8) ignored"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("parameter  AA 02 09 12 34 FB checksum=ok stored 9=12, 10=34"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find("write      AA 55 48 07 1A 68 checksum=ok"), std::string::npos) << text;
+}
+
+TEST(EcusimProgram, ToolClosingDropsBytesAndNeverStopsTheSimulator)
+{
+    TempDir dir;
+    const fs::path link = dir.path / "com1";
+    Sim sim({"--link", link.string(), "--log", (dir.path / "log").string()});
+    ASSERT_FALSE(sim.firstLine().empty()) << sim.errors();
+    ASSERT_TRUE(fs::is_symlink(link));
+    {
+        Port port(link.string());
+        ASSERT_TRUE(port.ok());
+        port.send(protocol::commandFrame(protocol::kCmdConnect));
+        ASSERT_FALSE(framesIn(join(port.readFor(300))).empty());
+    }
+    // 400 ms closed: about 380 bytes were due meanwhile. None of them may wait for the next
+    // opener, beyond what was on its way as the port closed.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    for (int round = 0; round < 3; ++round) {
+        Port port(link.string());
+        ASSERT_TRUE(port.ok());
+        EXPECT_LE(port.waiting(), 40u) << "round " << round;
+        const auto frames = framesIn(join(port.readFor(300)));
+        EXPECT_GE(frames.size(), 3u) << "still streaming after the reopen, round " << round;
+        for (const auto &f : frames)
+            EXPECT_TRUE(protocol::isEcuFrame(f));
+    }
+    sim.terminate();
+    EXPECT_EQ(sim.wait(), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(link))) << "the link goes with the simulator";
+}
+
+TEST(EcusimProgram, GoesSilentOnDemandAndComesBack)
+{
+    TempDir dir;
+    Sim sim({"--silent-after", "5", "--silent-for", "400", "--log", (dir.path / "log").string()});
+    const std::string path = sim.firstLine();
+    ASSERT_FALSE(path.empty()) << sim.errors();
+    Port port(path);
+    port.send(protocol::commandFrame(protocol::kCmdConnect));
+    const auto pieces = port.readFor(1200);
+    ASSERT_FALSE(pieces.empty());
+    double longestGap = 0;
+    for (std::size_t i = 1; i < pieces.size(); ++i)
+        longestGap = std::max(longestGap, pieces[i].atMs - pieces[i - 1].atMs);
+    EXPECT_GE(longestGap, 300) << "an unplugged cable for 400 ms";
+    EXPECT_GE(framesIn(join(pieces)).size(), 7u) << "and frames again after it";
+}
+
+TEST(EcusimProgram, BadOptionsAndUnusableDevicesFailClearly)
+{
+    TempDir dir;
+    const fs::path plain = dir.path / "plain";
+    std::ofstream(plain) << "x";
+    struct Case
+    {
+        std::vector<std::string> args;
+        int status;
+        const char *message;
+    };
+    const Case cases[] = {
+        {{"--period", "abc"}, 2, "--period: 'abc' is not a whole number"},
+        {{"--model", "v8"}, 2, "unknown unit 'v8'"},
+        {{"--device", (dir.path / "absent").string()}, 1, "cannot open"},
+        {{"--device", plain.string()}, 1, "is not a serial device"},
+        {{"--link", plain.string()}, 1, "is not a symbolic link"},
+        {{"--link", (dir.path / "no" / "such" / "com1").string()}, 1, "cannot create the link"},
+        {{"--log", (dir.path / "no" / "log").string()}, 1, "cannot write the log"},
+    };
+    for (const auto &c : cases) {
+        Sim sim(c.args);
+        const auto status = sim.wait();
+        ASSERT_TRUE(status) << c.message;
+        EXPECT_EQ(*status, c.status) << c.message;
+        const std::string errors = sim.errors();
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    }
+    EXPECT_EQ(fileText(plain), "x") << "a file in the link's place is left alone";
+}
