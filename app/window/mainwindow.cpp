@@ -1,9 +1,243 @@
 #include "window/mainwindow.h"
 
-MainWindow::MainWindow(QWidget *parent) : QWidget(parent)
+#include "host/controlhandle.h"
+#include "host/controlloader.h"
+#include "link/editorpanel.h"
+#include "link/linksession.h"
+#include "link/messages.h"
+#include "link/mscom.h"
+#include "link/portresolver.h"
+#include "link/receiver.h"
+#include "link/serialport.h"
+#include "window/controls.h"
+#include "window/formloader.h"
+#include "window/pictures.h"
+#include "window/servicemode.h"
+#include "window/switches.h"
+#include "window/turbotablepanel.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+
+static void initFormResources()
 {
-    setObjectName(QStringLiteral("Test"));
-    setWindowTitle(QStringLiteral("GAS Calibration"));
-    setFixedSize(11910 / 15, 8520 / 15);
-    setStyleSheet(QStringLiteral("background: white;"));
+    Q_INIT_RESOURCE(orvane);
+}
+
+namespace {
+
+constexpr double kTwipsPerPixel = 15.0;
+
+template <typename F> void guarded(F &&handler) noexcept
+{
+    // A handler's failure must not reach the event loop; the link recovers by itself.
+    try {
+        handler();
+    } catch (const std::exception &e) {
+        qWarning("orvane: %s", e.what());
+    } catch (...) {
+        qWarning("orvane: unexpected failure in a handler");
+    }
+}
+
+} // namespace
+
+MainWindow::MainWindow(ControlLoader &controls) : MainWindow(controls, Services{}) {}
+
+MainWindow::MainWindow(ControlLoader &controls, Services services, QWidget *parent)
+    : QWidget(parent), m_services(std::move(services)), m_pendingEvents(m_services.runPendingEvents)
+{
+    initFormResources();
+    if (!m_services.now)
+        m_services.now = [] { return QDateTime::currentDateTime(); };
+    if (!m_services.openUrl)
+        m_services.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    if (!m_services.endProgram)
+        m_services.endProgram = [] { QCoreApplication::exit(0); };
+    m_background = pictures::background();
+    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    FormLoader loader(controls);
+    m_ready = loader.load(QStringLiteral(":/forms/test.form.json"), this, m_form, m_controls,
+                          &m_loadError);
+    if (!m_ready)
+        return;
+
+    m_serial = m_services.makeSerial
+                   ? m_services.makeSerial()
+                   : std::make_unique<SerialPort>(PortResolver::fromEnvironment());
+    MessageSink *messages = m_services.messages;
+    if (!messages) {
+        m_ownMessages = std::make_unique<MessageBoxSink>(this);
+        messages = m_ownMessages.get();
+    }
+    m_session =
+        std::make_unique<LinkSession>(m_form, m_link, *m_serial, *messages, m_services.endProgram);
+    m_receiver = std::make_unique<Receiver>(m_form, m_link, *m_serial, *m_session);
+    m_editors = std::make_unique<EditorPanel>(m_form, m_link, m_pendingEvents);
+    m_table = std::make_unique<TurboTablePanel>(m_form, m_link, m_pendingEvents);
+    m_switches = std::make_unique<Switches>(m_form, m_link, *m_session);
+    m_serviceMode = std::make_unique<ServiceMode>(
+        m_form, m_link, m_services.accessCode.value_or(ServiceMode::accessCodeFromSettings()));
+
+    startUp();
+    connectHandlers();
+}
+
+MainWindow::~MainWindow()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+void MainWindow::startUp()
+{
+    // 1. The editor panel shows the part of the background that lies under it, so that when
+    //    it appears only its controls seem to come up.
+    auto *pic1 = static_cast<ui::Panel *>(m_form.Pic1);
+    pic1->setPicture(m_background.copy(pic1->geometry()));
+
+    // 2. Port "1".
+    m_form.ComPort->setCurrentIndex(0);
+    m_form.ComPort->setToolTip(portToolTip(PortResolver::fromEnvironment()));
+
+    // 3. The 17 further table cells.
+    createTableCells();
+
+    writeClock();
+}
+
+void MainWindow::createTableCells()
+{
+    QLabel *cell0 = m_form.Lab_KD[0];
+    const int left0 = qRound(cell0->x() * kTwipsPerPixel);
+    const int rpmTop = qRound(m_form.Lab_K[1]->y() * kTwipsPerPixel);
+    const int stepTop = qRound(m_form.Lab_K[0]->y() * kTwipsPerPixel);
+    for (int i = 1; i <= 17; ++i) {
+        int left = 0;
+        int top = 0;
+        if (i <= 7) {
+            top = rpmTop;
+            left = left0 + i * 1020;
+        } else if (i <= 15) {
+            top = stepTop;
+            left = left0 + (i - 8) * 1020;
+        } else {
+            top = i == 16 ? rpmTop : stepTop;
+            left = 10260;
+        }
+        // A copy of cell 0 in everything but position and visibility.
+        auto *cell = new QLabel(cell0->parentWidget());
+        cell->setFont(cell0->font());
+        cell->setPalette(cell0->palette());
+        cell->setAutoFillBackground(cell0->autoFillBackground());
+        cell->setFrameStyle(cell0->frameStyle());
+        cell->setAlignment(cell0->alignment());
+        ui::setCaption(cell, cell0->text());
+        const QString name = QStringLiteral("Lab_KD(%1)").arg(i);
+        cell->setObjectName(name);
+        cell->setAccessibleName(name);
+        cell->setGeometry(qRound(left / kTwipsPerPixel), qRound(top / kTwipsPerPixel),
+                          cell0->width(), cell0->height());
+        cell->setVisible(true);
+        m_form.Lab_KD[static_cast<std::size_t>(i)] = cell;
+    }
+}
+
+void MainWindow::connectHandlers()
+{
+    connect(m_form.Ti, &QTimer::timeout, this, [this] { guarded([this] { writeClock(); }); });
+    m_form.LabWeb->installEventFilter(this);
+    m_session->setReceiveHandler([this] { guarded([this] { m_receiver->onReceive(); }); });
+    m_receiver->setTableDisplay([this] { m_table->ShowTable(); });
+    m_editors->connectHandlers();
+    m_table->connectHandlers();
+    m_switches->connectHandlers();
+    m_serviceMode->connectHandlers();
+    connect(qApp, &QApplication::focusChanged, this,
+            [this](QWidget *old, QWidget *now) { guarded([&] { onFocusChanged(old, now); }); });
+    // Key preview: every character typed on the window passes here before its control.
+    qApp->installEventFilter(this);
+}
+
+void MainWindow::writeClock()
+{
+    ui::setCaption(m_form.LabData,
+                   m_services.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    m_form.LabData->adjustSize();
+}
+
+void MainWindow::onLabWebClick()
+{
+    // The result is not looked at: a desktop without a browser simply shows nothing.
+    m_services.openUrl(QUrl(m_form.LabWeb->property("url").toString()));
+}
+
+void MainWindow::onFocusChanged(QWidget *old, QWidget *now)
+{
+    m_editors->onFocusChanged(old, now);
+    m_table->onFocusChanged(old, now);
+    m_serviceMode->onFocusChanged(old, now);
+}
+
+void MainWindow::onKeyPreview(QObject *target, const QString &text)
+{
+    // A key event travels from the focus widget up to its parents; only its first delivery
+    // counts, on this window.
+    auto *w = qobject_cast<QWidget *>(target);
+    if (!w || w->window() != this)
+        return;
+    QWidget *first = QApplication::focusWidget() ? QApplication::focusWidget() : this;
+    if (w != first)
+        return;
+    m_serviceMode->onKeyTyped(text);
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const QString text = static_cast<QKeyEvent *>(event)->text();
+        if (!text.isEmpty())
+            guarded([&] { onKeyPreview(watched, text); });
+    } else if (watched == m_form.LabWeb && event->type() == QEvent::MouseButtonRelease) {
+        if (m_form.LabWeb->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
+            guarded([this] { onLabWebClick(); });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_ready)
+        writeClock();
+    QWidget::changeEvent(event);
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    if (m_session)
+        guarded([this] { m_session->closeRequested(); });
+    event->accept();
+}
+
+void MainWindow::mousePressEvent(QMouseEvent *event)
+{
+    // A click on the window's own surface, outside its panels and controls.
+    if (m_serviceMode)
+        guarded([this] { m_serviceMode->onWindowClick(); });
+    QWidget::mousePressEvent(event);
+}
+
+void MainWindow::paintEvent(QPaintEvent *)
+{
+    // White client area with the drawing from the top-left corner at natural size.
+    QPainter p(this);
+    p.fillRect(rect(), Qt::white);
+    p.drawImage(QPointF(0, 0), m_background);
 }

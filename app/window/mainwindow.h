@@ -1,18 +1,94 @@
 #pragma once
 
 #include "link/linkstate.h"
+#include "link/yield.h"
+#include "window/form.h"
 
+#include <QDateTime>
+#include <QImage>
+#include <QUrl>
 #include <QWidget>
 
-// The window "Test": the tool's only window. It owns every control and the link state.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class ControlLoader;
+class EditorPanel;
+class LinkSession;
+class MessageSink;
+class MSCom;
+class Receiver;
+class ServiceMode;
+class Switches;
+class TurboTablePanel;
+
+// The window "Test": the tool's only window. It owns, for the whole run, every control, the
+// serial component, the timers and the link state, and wires each control, timer and
+// notification to its handler.
 class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
-    explicit MainWindow(QWidget *parent = nullptr);
+    // What the window takes from its surroundings; tests replace any of these.
+    struct Services
+    {
+        std::function<QDateTime()> now;            // the clock's time
+        std::function<void(const QUrl &)> openUrl; // the desktop's "open"
+        std::function<std::unique_ptr<MSCom>()> makeSerial;
+        MessageSink *messages = nullptr;        // modal boxes; default: real ones
+        std::function<void()> endProgram;       // Close, and after the close request
+        std::optional<QString> accessCode;      // default: the user's settings
+        std::function<void()> runPendingEvents; // default: the Qt event loop
+    };
 
+    explicit MainWindow(ControlLoader &controls);
+    MainWindow(ControlLoader &controls, Services services, QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    bool isReady() const { return m_ready; }
+    QString loadError() const { return m_loadError; }
+
+    Form &form() { return m_form; }
     LinkState &linkState() { return m_link; }
+    MSCom &serial() { return *m_serial; }
+    LinkSession &session() { return *m_session; }
+    TurboTablePanel &table() { return *m_table; }
+
+    // Handlers.
+    void writeClock();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
+    void startUp();
+    void createTableCells();
+    void connectHandlers();
+    void onLabWebClick();
+    void onFocusChanged(QWidget *old, QWidget *now);
+    void onKeyPreview(QObject *target, const QString &text);
+
+    Services m_services;
     LinkState m_link;
+    Form m_form;
+    std::vector<std::unique_ptr<ControlHandle>> m_controls;
+    QImage m_background;
+    bool m_ready = false;
+    QString m_loadError;
+
+    PendingEvents m_pendingEvents;
+    std::unique_ptr<MSCom> m_serial;
+    std::unique_ptr<MessageSink> m_ownMessages;
+    std::unique_ptr<LinkSession> m_session;
+    std::unique_ptr<Receiver> m_receiver;
+    std::unique_ptr<EditorPanel> m_editors;
+    std::unique_ptr<TurboTablePanel> m_table;
+    std::unique_ptr<Switches> m_switches;
+    std::unique_ptr<ServiceMode> m_serviceMode;
 };

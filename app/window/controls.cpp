@@ -1,0 +1,112 @@
+#include "window/controls.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPainter>
+
+#include <cmath>
+
+namespace ui {
+
+QColor colorFromBgr(quint32 bgr)
+{
+    return QColor(static_cast<int>(bgr & 0xFF), static_cast<int>((bgr >> 8) & 0xFF),
+                  static_cast<int>((bgr >> 16) & 0xFF));
+}
+
+QColor colorFromText(const QString &text)
+{
+    QString t = text.trimmed();
+    if (t.startsWith(QLatin1String("&H"), Qt::CaseInsensitive))
+        t = t.mid(2);
+    bool ok = false;
+    const quint32 v = t.toUInt(&ok, 16);
+    return ok ? colorFromBgr(v) : QColor();
+}
+
+void setCaption(QLabel *label, const QString &caption)
+{
+    label->setText(caption);
+    label->setAccessibleDescription(caption);
+}
+
+void setCaption(QAbstractButton *button, const QString &caption)
+{
+    button->setText(caption);
+    button->setAccessibleDescription(caption);
+}
+
+void setBackColor(QWidget *w, const QColor &c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::Window, c);
+    pal.setColor(QPalette::Base, c);
+    pal.setColor(QPalette::Button, c);
+    w->setPalette(pal);
+    w->setAutoFillBackground(true);
+}
+
+void setForeColor(QWidget *w, const QColor &c)
+{
+    QPalette pal = w->palette();
+    pal.setColor(QPalette::WindowText, c);
+    pal.setColor(QPalette::Text, c);
+    pal.setColor(QPalette::ButtonText, c);
+    w->setPalette(pal);
+}
+
+Line::Line(int x1, int y1, int x2, int y2, const QColor &color, int widthPx, QWidget *parent)
+    : QFrame(parent), m_color(color), m_width(widthPx)
+{
+    // The widget covers the line's bounding box plus the pen, in pixels.
+    const double pad = widthPx / 2.0 + 1.0;
+    const QPointF a(x1 / 15.0, y1 / 15.0);
+    const QPointF b(x2 / 15.0, y2 / 15.0);
+    const QRectF box = QRectF(a, b).normalized().adjusted(-pad, -pad, pad, pad);
+    setGeometry(box.toAlignedRect());
+    m_from = a - QPointF(geometry().topLeft());
+    m_to = b - QPointF(geometry().topLeft());
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void Line::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setPen(QPen(m_color, m_width, Qt::SolidLine, Qt::FlatCap));
+    p.drawLine(m_from, m_to);
+}
+
+void Panel::setPicture(const QImage &picture)
+{
+    m_picture = picture;
+    update();
+}
+
+void Panel::paintEvent(QPaintEvent *)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter p(this);
+    p.drawImage(QPointF(0, 0), m_picture);
+}
+
+void StepBar::setFill(double fraction, const QColor &color)
+{
+    if (!std::isfinite(fraction))
+        fraction = 0.0;
+    fraction = std::clamp(fraction, 0.0, 1.0);
+    if (fraction == m_fraction && color == m_color)
+        return;
+    m_fraction = fraction;
+    m_color = color;
+    update();
+}
+
+void StepBar::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.fillRect(rect(), palette().color(QPalette::Window));
+    p.fillRect(QRectF(0, 0, width() * m_fraction, height()), m_color);
+}
+
+} // namespace ui

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QColor>
+#include <QFrame>
+#include <QImage>
+#include <QString>
+
+class QAbstractButton;
+class QLabel;
+class QWidget;
+
+// Small pieces the saved form builds the window from, and the helpers every handler uses to
+// change what a control shows while keeping its accessible description current.
+namespace ui {
+
+// A colour number written blue-green-red, as the saved form and the handlers give them
+// ("&HFF" is red, "&HFF0000" blue).
+QColor colorFromBgr(quint32 bgr);
+QColor colorFromText(const QString &text); // "&HBBGGRR"
+
+// Caption changes go through these so screen readers and automation see the new text.
+void setCaption(QLabel *label, const QString &caption);
+void setCaption(QAbstractButton *button, const QString &caption);
+void setBackColor(QWidget *w, const QColor &c);
+void setForeColor(QWidget *w, const QColor &c);
+
+// A straight line between two points of its container, in twips.
+class Line : public QFrame
+{
+    Q_OBJECT
+public:
+    Line(int x1, int y1, int x2, int y2, const QColor &color, int widthPx, QWidget *parent);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QPointF m_from;
+    QPointF m_to;
+    QColor m_color;
+    int m_width;
+};
+
+// A panel that can keep a picture painted into it for its whole life.
+class Panel : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    void setPicture(const QImage &picture);
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    QImage m_picture;
+};
+
+// The stepper-motor bar: a rectangle from the left filled up to a fraction of the width.
+class StepBar : public QWidget
+{
+    Q_OBJECT
+public:
+    using QWidget::QWidget;
+    void setFill(double fraction, const QColor &color);
+    double fill() const { return m_fraction; }
+
+protected:
+    void paintEvent(QPaintEvent *) override;
+
+private:
+    double m_fraction = 0.0;
+    QColor m_color;
+};
+
+} // namespace ui

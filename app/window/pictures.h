@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QCursor>
+#include <QImage>
+
+// The window's pictures, drawn by code so the project ships no binary art.
+namespace pictures {
+
+QImage background();  // pale cut-away drawing of a car, 962 x 541
+QImage logo();        // maker's logo, 390 x 146
+QImage icon();        // window icon, 64 x 64
+QCursor handCursor(); // pointer of the web link
+
+// A picture by the name the saved form uses ("background", "logo", "icon").
+QImage byName(const QString &name);
+
+} // namespace pictures

@@ -1,0 +1,43 @@
+#include "window/switches.h"
+
+#include "link/linksession.h"
+#include "link/linkstate.h"
+#include "link/switches.h"
+#include "window/controls.h"
+#include "window/form.h"
+
+#include <QPushButton>
+
+Switches::Switches(Form &form, LinkState &state, LinkSession &session)
+    : m_form(form), m_state(state), m_session(session)
+{}
+
+void Switches::connectHandlers()
+{
+    QObject::connect(m_form.Cmd_46, &QPushButton::clicked, m_form.Cmd_46,
+                     [this] { onCmd46Click(); });
+    QObject::connect(m_form.Cmd_TB, &QPushButton::clicked, m_form.Cmd_TB,
+                     [this] { onCmdTbClick(); });
+}
+
+void Switches::onCmd46Click()
+{
+    // While the port is closed to resynchronise there is nobody to tell; the click is ignored
+    // and the button stays offered.
+    if (!m_session.sendSwitch())
+        return;
+    m_form.Cmd_46->setEnabled(false);
+    // The next live frame describes the ECU anew and is identified again.
+    m_form.Pic1->setVisible(false);
+}
+
+void Switches::onCmdTbClick()
+{
+    const logic::TurboButtonClick click =
+        logic::turboButtonClick(m_state, m_form.Cmd_TB->text().toStdString());
+    m_form.Pic2->setVisible(click.pic2Shown);
+    if (click.disableButton)
+        m_form.Cmd_TB->setEnabled(false);
+    ui::setCaption(m_form.Cmd_TB, QString::fromUtf8(click.caption.data(),
+                                                    static_cast<qsizetype>(click.caption.size())));
+}

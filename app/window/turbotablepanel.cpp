@@ -1,0 +1,94 @@
+#include "window/turbotablepanel.h"
+
+#include "host/controlhandle.h"
+#include "host/controlloader.h"
+#include "link/dispids.h"
+#include "link/linkstate.h"
+#include "link/yield.h"
+#include "window/controls.h"
+#include "window/form.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QMouseEvent>
+
+TurboTablePanel::TurboTablePanel(Form &form, LinkState &state, PendingEvents &pendingEvents,
+                                 QObject *parent)
+    : QObject(parent), m_form(form), m_state(state), m_pendingEvents(pendingEvents)
+{}
+
+void TurboTablePanel::connectHandlers()
+{
+    for (QLabel *cell : m_form.Lab_KD)
+        cell->installEventFilter(this);
+    m_form.Pic2->setFocusPolicy(Qt::ClickFocus);
+    m_form.HSTB->setEventHandler([this](tarvil::DispId event, std::span<tarvil::Variant>) {
+        if (event == dispid::SliderChange || event == dispid::SliderScroll)
+            onTableSliderChange();
+    });
+}
+
+void TurboTablePanel::ShowTable()
+{
+    const auto captions = logic::showTable(m_state.TableFrame);
+    for (std::size_t c = 0; c < captions.size(); ++c) {
+        if (captions[c])
+            ui::setCaption(m_form.Lab_KD[c], QString::fromStdString(*captions[c]));
+    }
+}
+
+void TurboTablePanel::onCellClick(int cell)
+{
+    ControlHandle *hstb = m_form.HSTB;
+    if (!hstb->get(dispid::SliderEnabled).toBool())
+        hstb->put(dispid::SliderEnabled, tarvil::Variant(true));
+
+    const logic::CellClickResult result = logic::cellClick(m_state, m_edit, cell);
+    // The slider loses the focus, so that the settings below stage nothing.
+    m_form.Pic2->setFocus();
+
+    for (QLabel *c : m_form.Lab_KD)
+        ui::setBackColor(c, ui::colorFromBgr(logic::kCellColor));
+    ui::setBackColor(m_form.Lab_KD[static_cast<std::size_t>(cell)],
+                     ui::colorFromBgr(logic::kSelectedCellColor));
+
+    if (result.Max)
+        hstb->put(dispid::SliderMax, tarvil::Variant(*result.Max));
+    if (result.Value)
+        hstb->put(dispid::SliderValue, tarvil::Variant(*result.Value));
+}
+
+void TurboTablePanel::onTableSliderChange()
+{
+    m_pendingEvents.yield();
+    bool ok = false;
+    const std::int32_t value = m_form.HSTB->get(dispid::SliderValue, &ok).toInt32();
+    const std::int32_t max = m_form.HSTB->get(dispid::SliderMax).toInt32();
+    if (ok)
+        logic::tableSliderChange(m_state, m_edit, max, value);
+}
+
+void TurboTablePanel::onFocusChanged(QWidget *old, QWidget *now)
+{
+    QWidget *slider = m_form.HSTB->widget();
+    const auto within = [slider](QWidget *w) {
+        return w && (w == slider || slider->isAncestorOf(w));
+    };
+    if (within(old) != within(now))
+        logic::setTableSliderFocus(m_state, m_edit, within(now));
+}
+
+bool TurboTablePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseButtonRelease) {
+        for (std::size_t c = 0; c < m_form.Lab_KD.size(); ++c) {
+            QLabel *cell = m_form.Lab_KD[c];
+            if (watched == cell &&
+                cell->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint())) {
+                onCellClick(static_cast<int>(c));
+                break;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
