@@ -1,0 +1,136 @@
+#include "windowfixture.h"
+
+#include <QLineEdit>
+
+namespace {
+
+// Gives a slider the focus as a click on it would.
+void focusSlider(ControlHandle *slider)
+{
+    QWidget *w = slider->widget();
+    QWidget *target = w->focusProxy() ? w->focusProxy() : w;
+    const auto children = w->findChildren<QWidget *>();
+    for (QWidget *child : children) {
+        if (child->focusPolicy() != Qt::NoFocus) {
+            target = child;
+            break;
+        }
+    }
+    target->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(WindowTest, SliderEditIsStagedAndSentWithTheNextFrame)
+{
+    struct Case
+    {
+        const char *name;
+        FrameBuilder frame;
+        ControlHandle *Form::*slider;
+        int value;
+        protocol::HostFrame expected;
+    };
+    const Case cases[] = {
+        {"Ad/RPM on a 6-cylinder unit", ignitionFrame(6), &Form::VSc, 100,
+         hostFrame({0xAA, 0x02, 0x03, 0x02, 0x64, 0x15})},
+        {"Max RPM on an ignition unit", ignitionFrame(6), &Form::HSc_MaxRPM, 4167,
+         hostFrame({0xAA, 0x02, 0x09, 0x03, 0x41, 0xF9})},
+        {"idle motor on an A/F unit", airFuelFrame(16), &Form::VSc, 100,
+         hostFrame({0xAA, 0x01, 0x05, 0x9B, 0x00, 0x4B})},
+        {"TPS idle max on an A/F unit", airFuelFrame(16), &Form::HSc_Dwell, 40,
+         hostFrame({0xAA, 0x01, 0x0D, 0x37, 0x00, 0xEF})},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        form().Pic1->hide();
+        state().ParamImage = {};
+        fake->clearOutputs();
+        connectLink();
+        receive(c.frame.bytes());
+        ControlHandle *slider = form().*(c.slider);
+        focusSlider(slider);
+        ASSERT_TRUE(slider->put(dispid::SliderValue, tarvil::Variant(c.value)));
+        settle();
+        receive(c.frame.bytes());
+        const auto sent = parameterFramesSent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0], c.expected);
+        form().Text1->setFocus();
+        settle();
+    }
+}
+
+TEST_F(WindowTest, ProgrammaticChangesStageNothing)
+{
+    connectLink();
+    receive(ignitionFrame(6).bytes());
+    form().Text1->setFocus();
+    settle();
+    form().VSc->put(dispid::SliderValue, tarvil::Variant(123));
+    settle();
+    receive(ignitionFrame(6).bytes());
+    EXPECT_TRUE(parameterFramesSent().empty());
+}
+
+TEST_F(WindowTest, DwellAndBaseOnIgnitionNeedTheServiceMode)
+{
+    connectLink();
+    receive(ignitionFrame(6).bytes());
+    focusSlider(form().HSc_Dwell);
+    form().HSc_Dwell->put(dispid::SliderValue, tarvil::Variant(50));
+    settle();
+    receive(ignitionFrame(6).bytes());
+    EXPECT_TRUE(parameterFramesSent().empty());
+
+    state().ServiceMode = true;
+    form().HSc_Dwell->put(dispid::SliderValue, tarvil::Variant(60));
+    settle();
+    receive(ignitionFrame(6).bytes());
+    const auto sent = parameterFramesSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0][2], 1); // Dwell, u = 260 at positions 1 and 2
+    EXPECT_EQ(sent[0][3], 1);
+    EXPECT_EQ(sent[0][4], 4);
+}
+
+TEST_F(WindowTest, FocusedSliderIsLeftAloneWhileItsLabelFollows)
+{
+    connectLink();
+    auto f = airFuelFrame(16);
+    f.byte(18, 55).byte(25, 0);
+    receive(f.bytes());
+    EXPECT_EQ(sliderValue(form().HSc_Dwell), 40);
+
+    focusSlider(form().HSc_Dwell);
+    f.byte(18, 100);
+    receive(f.bytes());
+    EXPECT_EQ(form().Lab_Dwell->text(), "Tps Idle Max: 1.95 V");
+    EXPECT_EQ(sliderValue(form().HSc_Dwell), 40);
+    // Another slider is still refreshed; 250 is clamped to its range.
+    EXPECT_EQ(form().Lab_Base->text(), "Idle Speed Set: 9999.0 (r/min)");
+    EXPECT_EQ(sliderValue(form().HSc_Base), 200);
+
+    form().Text1->setFocus();
+    settle();
+    receive(f.bytes());
+    EXPECT_EQ(sliderValue(form().HSc_Dwell), 85);
+}
+
+TEST_F(WindowTest, CylinderBoxClickStagesTheMaskAndMovesTheFocus)
+{
+    connectLink();
+    auto f = ignitionFrame(4);
+    f.byte(19, 0x00);
+    receive(f.bytes());
+    QCheckBox *gas = form().Che[6];
+    EXPECT_FALSE(gas->isChecked());
+
+    QTest::mouseClick(gas, Qt::LeftButton);
+    settle();
+    EXPECT_TRUE(form().Text1->hasFocus());
+    EXPECT_FALSE(state().EditFocus[7]);
+    EXPECT_TRUE(state().PendingWrite[12]);
+    EXPECT_EQ(state().ParamImage[12], 0x70);
+}

@@ -1,0 +1,174 @@
+#include "windowfixture.h"
+
+#include <QTimer>
+
+TEST_F(WindowTest, ConnectSendsTheConnectFrameAndIdentifiesTheUnit)
+{
+    connectLink();
+    ASSERT_TRUE(fake->portOpen());
+    ASSERT_EQ(fake->outputs().size(), 1u);
+    EXPECT_EQ(fake->outputs()[0], hostFrame({0xAA, 0x55, 0x48, 0x07, 0x16, 0x64}));
+    EXPECT_TRUE(form().TimOut->isActive());
+
+    receive(ignitionFrame(4).bytes());
+    EXPECT_TRUE(form().Pic1->isVisible());
+    EXPECT_EQ(form().LabModel->text(), "Model: VR-404 (Ignition)");
+    EXPECT_EQ(state().ModelCode, 4);
+    EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm), 1831.0546875f);
+    EXPECT_EQ(form().TimOut->interval(), 200);
+}
+
+TEST_F(WindowTest, LiveValuesReachTheGaugesAndLabels)
+{
+    connectLink();
+    auto f = airFuelFrame(16);
+    f.word(5, 4, 13107).word(9, 8, 13107).word(13, 12, 2 * 13107);
+    f.word(17, 16, 4725);
+    f.word(22, 21, 2000).word(24, 23, 2500); // 7500 and 6000 r/min
+    receive(f.bytes());
+
+    EXPECT_FLOAT_EQ(gaugeValue(form().MgO2), 1.0f);
+    EXPECT_FLOAT_EQ(gaugeValue(form().MgMap), 24.7311827957f);
+    EXPECT_FLOAT_EQ(gaugeValue(form().MgTps), 2.0f);
+    EXPECT_EQ(form().LabLot->text(), "LOT: 2009-03-21");
+    EXPECT_EQ(form().Lab_Sp->text(), "Idle Step Motor: 120 /255");
+    EXPECT_EQ(form().Lab_af->text(), "A/F Step Motor: 60 /255");
+    EXPECT_EQ(form().Lab_MaxRPM->text(), "Max RPM: 7500.0 (r/min)");
+    // The tachometer follows the limits.
+    EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm, dispid::GaugeMax), 7500.0f);
+    EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm, dispid::GaugeTMax), 75.0f);
+    EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm, dispid::GaugeTSep), 2.0f);
+    EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm, dispid::GaugeTHi), 60.0f);
+}
+
+TEST_F(WindowTest, IdentificationRearrangesTheWindowPerModel)
+{
+    struct Case
+    {
+        int modelByte;
+        int modeByte;
+        const char *modelLine;
+        bool afGroup;
+        bool idleGroup;
+        bool cmdTb;
+        const char *cmd46; // nullptr: hidden
+    };
+    const Case cases[] = {
+        {6, 255, "Model: VR-606 (Ignition)", false, true, false, nullptr},
+        {14, 255, "Model: VR-404 (A/F)", true, true, false, nullptr},
+        {16, 251, "Model: VR-606 (A/F)", true, true, false, "Change To Turbo"},
+        {16, 252, "Model: VR-606 (A/F)", true, false, true, "Change To Idle"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.modelLine);
+        form().Pic1->hide();
+        connectLink();
+        auto frame = c.modelByte == 6 ? ignitionFrame(6) : airFuelFrame(c.modelByte, c.modeByte);
+        receive(frame.bytes());
+        EXPECT_EQ(form().LabModel->text(), c.modelLine);
+        EXPECT_EQ(!form().Lab_AfSet->isHidden(), c.afGroup);
+        EXPECT_EQ(!form().VSc->widget()->isHidden(), c.idleGroup);
+        EXPECT_EQ(!form().Cmd_TB->isHidden(), c.cmdTb);
+        EXPECT_EQ(!form().Cmd_46->isHidden(), c.cmd46 != nullptr);
+        if (c.cmd46) {
+            EXPECT_EQ(form().Cmd_46->text(), c.cmd46);
+        }
+        EXPECT_EQ(std::all_of(form().Che.begin(), form().Che.end(),
+                              [](QCheckBox *b) { return b->isHidden(); }),
+                  c.modelByte != 6);
+    }
+}
+
+TEST_F(WindowTest, UnknownModelByteShowsNothing)
+{
+    connectLink();
+    receive(FrameBuilder(5).bytes());
+    EXPECT_TRUE(form().Pic1->isHidden());
+    EXPECT_EQ(state().ModelCode, 0);
+    EXPECT_EQ(parameterFramesSent().size(), 0u);
+    EXPECT_TRUE(form().TimOut->isActive()); // the block still kept the link up
+}
+
+TEST_F(WindowTest, FourThenSixCylindersMovesTheFourthBox)
+{
+    connectLink();
+    receive(ignitionFrame(4).bytes());
+    QCheckBox *che3 = form().Che[3];
+    EXPECT_EQ(che3->text(), "A Cyl");
+    EXPECT_EQ(che3->x(), form().Che[5]->x());
+    EXPECT_TRUE(form().Che[4]->isHidden());
+    EXPECT_TRUE(form().Che[5]->isHidden());
+
+    QTRY_VERIFY_WITH_TIMEOUT(form().Pic1->isHidden(), 2000); // the unit is unplugged
+    EXPECT_TRUE(form().Pic1->isHidden());
+    connectLink();
+    receive(ignitionFrame(6).bytes());
+    EXPECT_EQ(che3->text(), "E Cyl");
+    EXPECT_EQ(che3->x(), (form().Che[2]->x() + form().Che[4]->x()) / 2);
+    EXPECT_FALSE(form().Che[4]->isHidden());
+    EXPECT_FALSE(form().Che[5]->isHidden());
+}
+
+TEST_F(WindowTest, TableKindWithoutRequestIsDecodedAsLive)
+{
+    connectLink();
+    receive(ignitionFrame(6).bytes());
+    auto table = ignitionFrame(6);
+    table.byte(1, 0xA5).word(15, 14, 2048);
+    receive(table.bytes());
+    EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm), static_cast<float>(30000000.0 / 6 / 2048));
+}
+
+TEST_F(WindowTest, RejectedBlockClosesAndReopensThePort)
+{
+    connectLink();
+    auto bad = ignitionFrame(6);
+    bad.byte(31, 0x00);
+    receive(bad.bytes());
+    EXPECT_FALSE(fake->portOpen());
+    EXPECT_TRUE(form().Tim->isActive());
+    EXPECT_EQ(form().Tim->interval(), 38);
+    QTRY_VERIFY_WITH_TIMEOUT(fake->portOpen(), 1000);
+    // No new connect command: the stream simply goes on.
+    EXPECT_EQ(fake->outputs().size(), 1u);
+    receive(ignitionFrame(6).bytes());
+    EXPECT_TRUE(form().Pic1->isVisible());
+}
+
+TEST_F(WindowTest, PacingSendsOnePendingPositionPerAcceptedFrame)
+{
+    connectLink();
+    receive(ignitionFrame(6).bytes());
+    state().ParamImage[9] = 0x03;
+    state().ParamImage[10] = 0x41;
+    state().PendingWrite[9] = true;
+    state().ParamImage[1] = 0x01;
+    state().PendingWrite[1] = true;
+    state().PendingWrite[40] = true;
+
+    for (int i = 0; i < 4; ++i)
+        receive(ignitionFrame(6).bytes());
+    const auto sent = parameterFramesSent();
+    ASSERT_EQ(sent.size(), 3u);
+    EXPECT_EQ(sent[0][2], 1);
+    EXPECT_EQ(sent[1], hostFrame({0xAA, 0x02, 0x09, 0x03, 0x41, 0xF9}));
+    EXPECT_EQ(sent[2][2], 40);
+    EXPECT_TRUE(form().Cmd_Write->isEnabled());
+    EXPECT_FALSE(form().Cmd_46->isEnabled());
+}
+
+TEST_F(WindowTest, LinkLossDropsLowPendingWritesAndHidesThePanels)
+{
+    connectLink();
+    receive(ignitionFrame(6).bytes());
+    state().PendingWrite[3] = true;
+    state().PendingWrite[40] = true;
+    window->session().resetLink();
+    EXPECT_TRUE(form().Pic1->isHidden());
+    EXPECT_TRUE(form().Pic2->isHidden());
+    EXPECT_EQ(form().LabModel->text(), "");
+    EXPECT_EQ(form().LabLot->text(), "");
+    EXPECT_FALSE(state().PendingWrite[3]);
+    EXPECT_TRUE(state().PendingWrite[40]);
+    EXPECT_FALSE(fake->portOpen());
+}

@@ -1,0 +1,138 @@
+#include "windowfixture.h"
+
+#include <QAccessible>
+#include <QCalendarWidget>
+#include <QComboBox>
+#include <QTimer>
+
+namespace {
+int twips(int pixels)
+{
+    return pixels * 15;
+}
+} // namespace
+
+TEST_F(WindowTest, StartState)
+{
+    Form &f = form();
+    EXPECT_EQ(window->windowTitle(), "GAS Calibration");
+    EXPECT_EQ(window->width(), 11910 / 15);
+    EXPECT_EQ(window->height(), 8520 / 15);
+
+    for (QWidget *hidden : {f.Pic1, f.Pic2, static_cast<QWidget *>(f.Calendar1),
+                            static_cast<QWidget *>(f.Cmd_TB), static_cast<QWidget *>(f.Cmd_46),
+                            static_cast<QWidget *>(f.LabM)})
+        EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
+    EXPECT_FALSE(f.Cmd_Write->isEnabled());
+    EXPECT_FALSE(f.HSTB->get(dispid::SliderEnabled).toBool());
+    EXPECT_EQ(f.ComPort->currentText(), "1");
+    EXPECT_EQ(f.ComPort->count(), 8);
+    EXPECT_TRUE(f.Cmd_Start->isVisible());
+    EXPECT_TRUE(f.LabReg->isVisible());
+
+    // Regions of the panels, in twips.
+    EXPECT_EQ(QRect(twips(f.Pic1->x()), twips(f.Pic1->y()), twips(f.Pic1->width()),
+                    twips(f.Pic1->height())),
+              QRect(0, 990, 11895, 7455));
+    EXPECT_EQ(QRect(twips(f.Pic2->x()), twips(f.Pic2->y()), twips(f.Pic2->width()),
+                    twips(f.Pic2->height())),
+              QRect(0, 5280, 11895, 2295));
+
+    // The two gauges the receiver sets out of view.
+    EXPECT_GE(twips(f.MgAT->widget()->y()), 8520);
+    EXPECT_GE(twips(f.MgMap->widget()->y()), 8520);
+
+    EXPECT_EQ(f.Tim->interval(), 40);
+    EXPECT_FALSE(f.Tim->isActive());
+    EXPECT_EQ(f.TimOut->interval(), 500);
+    EXPECT_FALSE(f.TimOut->isActive());
+    EXPECT_TRUE(f.Ti->isActive());
+    EXPECT_EQ(f.Ti->interval(), 1000);
+}
+
+TEST_F(WindowTest, TableCellsArePlacedInTwoRows)
+{
+    const auto &cells = form().Lab_KD;
+    for (QLabel *cell : cells)
+        ASSERT_NE(cell, nullptr);
+    const auto left = [&](int i) { return twips(cells[static_cast<std::size_t>(i)]->x()); };
+    const auto top = [&](int i) { return twips(cells[static_cast<std::size_t>(i)]->y()); };
+    EXPECT_EQ(left(0), 1470);
+    EXPECT_EQ(top(0), 660);
+    for (int i = 1; i <= 7; ++i) {
+        EXPECT_EQ(left(i), 1470 + i * 1020) << i;
+        EXPECT_EQ(top(i), 660) << i;
+        EXPECT_EQ(left(i + 8), left(i)) << "cell " << i + 8 << " under cell " << i;
+        EXPECT_EQ(top(i + 8), 1260);
+    }
+    EXPECT_EQ(left(15), 8610);
+    EXPECT_EQ(left(16), 10260);
+    EXPECT_EQ(top(16), 660);
+    EXPECT_EQ(left(17), 10260);
+    EXPECT_EQ(top(17), 1260);
+    for (QLabel *cell : cells) {
+        EXPECT_EQ(cell->text(), "0000");
+        EXPECT_EQ(cell->size(), cells[0]->size());
+        EXPECT_EQ(cell->font(), cells[0]->font());
+    }
+}
+
+TEST_F(WindowTest, EveryControlCarriesItsNameAndWhatItShows)
+{
+    struct Case
+    {
+        const char *name;
+        const char *shows;
+    };
+    const Case cases[] = {
+        {"Cmd_Start", "Connect"}, {"Cmd_Write", "Write"},       {"Cmd_End", "Close"},
+        {"Cmd_46", "Change To 4 Cly"}, {"Cmd_TB", "Turbo"},      {"LabModel", "Model:"},
+        {"LabLot", "LOT:"},       {"Lab_KD(9)", "0000"},        {"Che(3)", "E Cyl"},
+        {"Lab_K(2)", "Turbo Control"}, {"LabReg", "Please select CommPort:"},
+        {"Lab_K(4)", "Technologie Kestrona Canada"},
+    };
+    for (const auto &c : cases) {
+        auto *w = window->findChild<QWidget *>(QString::fromLatin1(c.name));
+        ASSERT_NE(w, nullptr) << c.name;
+        EXPECT_EQ(w->accessibleName(), c.name);
+        EXPECT_EQ(w->accessibleDescription(), QString::fromUtf8(c.shows)) << c.name;
+    }
+    for (const char *tarvil : {"MgRpm", "MgWT", "HSTB", "VSc", "Hsc_AfMax"}) {
+        auto *w = window->findChild<QWidget *>(QString::fromLatin1(tarvil));
+        ASSERT_NE(w, nullptr) << tarvil;
+        EXPECT_EQ(w->accessibleName(), tarvil);
+    }
+}
+
+TEST_F(WindowTest, ClockShowsTheTimeAndRollsOverAtMidnight)
+{
+    // Start-up already wrote the clock: never the design text.
+    EXPECT_EQ(form().LabData->text(), "2024-05-17 14:03:09");
+
+    now = QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59));
+    window->writeClock();
+    EXPECT_EQ(form().LabData->text(), "2024-12-31 23:59:59");
+    now = now.addSecs(1);
+    window->writeClock();
+    EXPECT_EQ(form().LabData->text(), "2025-01-01 00:00:00");
+    EXPECT_EQ(form().LabData->accessibleDescription(), "2025-01-01 00:00:00");
+}
+
+TEST_F(WindowTest, WebLinkOpensTheMakersPage)
+{
+    QTest::mouseClick(form().LabWeb, Qt::LeftButton);
+    ASSERT_EQ(openedUrls.size(), 1u);
+    EXPECT_EQ(openedUrls[0].scheme(), "https");
+    EXPECT_TRUE(openedUrls[0].host().endsWith(".example"));
+}
+
+TEST_F(WindowTest, CloseRequestClosesThePortAndEnds)
+{
+    connectLink();
+    ASSERT_TRUE(fake->portOpen());
+    state().ServiceMode = true;
+    window->close();
+    EXPECT_FALSE(fake->portOpen());
+    EXPECT_FALSE(state().ServiceMode);
+    EXPECT_EQ(programEnds, 1);
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "host/controlhandle.h"
+#include "host/controlloader.h"
+#include "link/dispids.h"
+#include "link/fakeserial.h"
+#include "link/linksession.h"
+#include "link/messages.h"
+#include "logicframes.h"
+#include "window/mainwindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// The window as the program builds it, with its real controls, on a fake serial line with a
+// recorded message box seam and a clock the test sets.
+class WindowTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QString error;
+        ASSERT_TRUE(m_loader.load(&error)) << error.toStdString();
+        MainWindow::Services services;
+        services.now = [this] { return now; };
+        services.openUrl = [this](const QUrl &url) { openedUrls.push_back(url); };
+        services.makeSerial = [this] {
+            auto serial = std::make_unique<FakeSerial>();
+            fake = serial.get();
+            return serial;
+        };
+        services.messages = &boxes;
+        services.endProgram = [this] { ++programEnds; };
+        services.accessCode = QStringLiteral("qhmtqhmt");
+        window = std::make_unique<MainWindow>(m_loader, services);
+        ASSERT_TRUE(window->isReady()) << window->loadError().toStdString();
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    }
+
+    void TearDown() override { window.reset(); }
+
+    Form &form() { return window->form(); }
+    LinkState &state() { return window->linkState(); }
+
+    // Presses Connect and lets the notifications run.
+    void connectLink()
+    {
+        form().Cmd_Start->click();
+        settle();
+    }
+
+    // The line delivers a frame; its notifications run.
+    void receive(const std::array<std::uint8_t, 32> &frame)
+    {
+        fake->deliver(std::vector<std::uint8_t>(frame.begin(), frame.end()));
+        settle();
+    }
+
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    static double gaugeValue(ControlHandle *gauge, tarvil::DispId id = dispid::GaugeValue)
+    {
+        return gauge->get(id).toDouble();
+    }
+
+    static std::int32_t sliderValue(ControlHandle *slider, tarvil::DispId id = dispid::SliderValue)
+    {
+        return slider->get(id).toInt32();
+    }
+
+    std::vector<protocol::HostFrame> parameterFramesSent() const
+    {
+        std::vector<protocol::HostFrame> frames;
+        for (const auto &f : fake->outputs())
+            if (f[1] == 1 || f[1] == 2)
+                frames.push_back(f);
+        return frames;
+    }
+
+    QDateTime now{QDate(2024, 5, 17), QTime(14, 3, 9)};
+    std::vector<QUrl> openedUrls;
+    RecordingMessageSink boxes;
+    int programEnds = 0;
+    FakeSerial *fake = nullptr;
+    std::unique_ptr<MainWindow> window;
+
+private:
+    ControlLoader m_loader{QStringLiteral(TARVIL_LIBRARY_PATH)};
+};
+
+// A plausible live frame of each kind of unit, ready to be adjusted.
+inline FrameBuilder ignitionFrame(int modelByte = 6)
+{
+    FrameBuilder f(static_cast<std::uint8_t>(modelByte));
+    f.word(15, 14, 4096).byte(19, 0xFF);
+    return f;
+}
+
+inline FrameBuilder airFuelFrame(int modelByte = 16, int modeByte = 255)
+{
+    FrameBuilder f(static_cast<std::uint8_t>(modelByte));
+    f.word(15, 14, 4096).byte(19, modeByte).byte(2, 255 - 120).byte(3, 255 - 60);
+    return f;
+}
