@@ -1,5 +1,7 @@
 #include "link/linksession.h"
 
+#include "window/caption.h"
+
 #include "link/linkstate.h"
 #include "link/messages.h"
 #include "link/mscom.h"
@@ -111,8 +113,8 @@ void LinkSession::connectFailed(const QString &description)
     m_form.Cmd_Write->setEnabled(false);
     m_state.ServiceMode = false;
     m_form.Pic1->hide();
-    m_form.LabLot->setText(QString());
-    m_form.LabModel->setText(QString());
+    ui::setCaption(m_form.LabLot, QString());
+    ui::setCaption(m_form.LabModel, QString());
     clearLowPendingWrites(m_state);
     if (m_com.portOpen())
         m_com.setPortOpen(false);
@@ -127,8 +129,8 @@ void LinkSession::resetLink()
     m_state.ServiceMode = false;
     m_form.Pic1->hide();
     m_form.Pic2->hide();
-    m_form.LabLot->setText(QString());
-    m_form.LabModel->setText(QString());
+    ui::setCaption(m_form.LabLot, QString());
+    ui::setCaption(m_form.LabModel, QString());
     clearLowPendingWrites(m_state);
     if (m_com.portOpen())
         m_com.setPortOpen(false);

@@ -24,18 +24,6 @@ QColor colorFromText(const QString &text)
     return ok ? colorFromBgr(v) : QColor();
 }
 
-void setCaption(QLabel *label, const QString &caption)
-{
-    label->setText(caption);
-    label->setAccessibleDescription(caption);
-}
-
-void setCaption(QAbstractButton *button, const QString &caption)
-{
-    button->setText(caption);
-    button->setAccessibleDescription(caption);
-}
-
 void setBackColor(QWidget *w, const QColor &c)
 {
     QPalette pal = w->palette();

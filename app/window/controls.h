@@ -1,5 +1,7 @@
 #pragma once
 
+#include "window/caption.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QImage>
@@ -18,9 +20,6 @@ namespace ui {
 QColor colorFromBgr(quint32 bgr);
 QColor colorFromText(const QString &text); // "&HBBGGRR"
 
-// Caption changes go through these so screen readers and automation see the new text.
-void setCaption(QLabel *label, const QString &caption);
-void setCaption(QAbstractButton *button, const QString &caption);
 void setBackColor(QWidget *w, const QColor &c);
 void setForeColor(QWidget *w, const QColor &c);
 
