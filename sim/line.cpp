@@ -138,6 +138,10 @@ public:
 
     bool dropUnread() override
     {
+        // While opens are watched, a reader that is open but slow gets back-pressure instead:
+        // that keeps the unpaced soak mode loss-free.
+        if (m_watching)
+            return false;
         int waiting = 0;
         if (ioctl(m_slave, TIOCINQ, &waiting) != 0 || waiting <= kOverrunBytes)
             return false;

@@ -29,8 +29,9 @@ public:
     virtual int watchFd() const { return -1; }
     virtual void onWatchReady() {}
 
-    // Called after writes: throws away what nobody read when too much piles up, as the
-    // receiving port's overrun would. Returns true when it did.
+    // Called after writes when it is not known who has the line open: throws away what nobody
+    // read when too much piles up, as the receiving port's overrun would. Returns true when it
+    // did.
     virtual bool dropUnread() { return false; }
 };
 

@@ -32,8 +32,8 @@ namespace {
 using namespace ecusim;
 
 constexpr double kNever = std::numeric_limits<double>::infinity();
-// Being this late on a byte means we were held up; the rest of the schedule moves with it,
-// since a line never catches up by sending faster.
+// Being this late on a byte means we were held up; the rest of the frame moves with it, since
+// a line never catches up by sending faster.
 constexpr double kSlackMs = 2.0;
 
 class Clock
@@ -233,7 +233,12 @@ int run(const Options &options)
             if (streamer.lineDown(now)) {
                 nextFrameMs = streamer.downUntil();
             } else {
-                const double start = now - nextFrameMs < kSlackMs ? nextFrameMs : now;
+                // Frames keep to their period's grid; a late frame's bytes still leave at the
+                // line rate, from now on.
+                const double start = std::max(now, nextFrameMs);
+                const double tolerance =
+                    std::max<double>(streamer.plan().periodMs, streamer.lineTime(32));
+                const double grid = now - nextFrameMs < tolerance ? nextFrameMs : now;
                 const Transmission t =
                     streamer.next(ecu, engineAt(now / 1000.0, tuneOf(ecu)), start);
                 const auto &plan = streamer.plan();
@@ -245,7 +250,7 @@ int run(const Options &options)
                             {start + (plan.pacing ? static_cast<double>(i) * kByteMs : 0.0),
                              {t.bytes[i]}});
                 }
-                nextFrameMs = streamer.nextStart(start, t.bytes.size());
+                nextFrameMs = streamer.nextStart(grid, t.bytes.size());
                 if (!line->peerOpen()) // nobody listens: keep a line's pace, don't spin
                     nextFrameMs = std::max(nextFrameMs, start + t.bytes.size() * kByteMs);
             }
@@ -271,12 +276,9 @@ int run(const Options &options)
                 }
             }
             outgoing.pop_front();
-            if (late > kSlackMs) {
+            if (late > kSlackMs)
                 for (auto &rest : outgoing)
                     rest.dueMs += late;
-                if (nextFrameMs != kNever)
-                    nextFrameMs += late;
-            }
         }
         if (line->dropUnread() && !overrunNoted) {
             overrunNoted = true;

@@ -280,26 +280,24 @@ Reaction Ecu::storeParameter(const protocol::ParsedHostFrame &frame)
         r.positions.push_back(p);
     }
 
-    std::string detail;
-    for (int p : r.positions) {
-        if (!detail.empty())
-            detail += ", ";
-        detail += std::to_string(p) + "=" + hexByte(m_stored[static_cast<std::size_t>(p)]);
-    }
+    std::string stored;
+    for (int p : r.positions)
+        stored += (stored.empty() ? "" : ", ") + std::to_string(p) + "=" +
+                  hexByte(m_stored[static_cast<std::size_t>(p)]);
+    std::vector<std::string> parts;
+    if (!stored.empty())
+        parts.push_back("stored " + stored);
     if (modeKept) {
-        if (!detail.empty())
-            detail += "; ";
-        detail += "mode byte 12 kept at " + std::to_string(m_stored[12]);
+        parts.push_back("mode byte 12 kept at " + std::to_string(m_stored[12]));
         if (r.positions.empty())
             r.kind = Reaction::Kind::ModeByteKept;
     }
     if (!tablesBefore && tableFramesOn()) {
         r.kind = Reaction::Kind::TableStarted;
-        detail += "; table frames start";
+        parts.push_back("table frames start");
     }
-    r.detail = "stored " + detail;
-    if (r.positions.empty())
-        r.detail = detail;
+    for (const auto &part : parts)
+        r.detail += (r.detail.empty() ? "" : "; ") + part;
     return r;
 }
 
@@ -322,6 +320,7 @@ Reaction Ecu::switchConfiguration()
 
     // The displayed settings survive the switch: the base curve keeps its editor value and the
     // RPM limits keep their speeds, although the words behind them change with the count.
+    const Image before = m_stored;
     const Unit from = m_unit;
     const Unit to = from == Unit::Ign6 ? Unit::Ign4 : Unit::Ign6;
     const double ratio = static_cast<double>(codeOf(from)) / codeOf(to);
@@ -335,9 +334,12 @@ Reaction Ecu::switchConfiguration()
     if (to == Unit::Ign4)
         m_stored[12] |= 0x30; // the two cylinders a 4-cylinder unit lacks read as in use
     m_unit = to;
-    return {Reaction::Kind::Switched,
-            {5, 6, 7, 8, 9, 10, 12},
-            from == Unit::Ign6 ? "6 -> 4 cylinders" : "4 -> 6 cylinders"};
+    Reaction r{
+        Reaction::Kind::Switched, {}, from == Unit::Ign6 ? "6 -> 4 cylinders" : "4 -> 6 cylinders"};
+    for (int p = 0; p < static_cast<int>(protocol::kImageSize); ++p)
+        if (m_stored[static_cast<std::size_t>(p)] != before[static_cast<std::size_t>(p)])
+            r.positions.push_back(p);
+    return r;
 }
 
 EcuFrame Ecu::liveFrame(const LiveValues &v) const

@@ -275,8 +275,8 @@ Device:
 
 Timing:
   --period MS         live frame period, frame start to frame start (default 40: 33.3 ms of
-                      bytes and a gap); 0 sends frames back to back. Use a small period for
-                      accelerated soak tests.
+                      bytes and a gap); 0 sends frames back to back. For an accelerated
+                      soak test: --period 0 --no-pacing (as fast as the reader takes them).
   --no-pacing         write frames at once instead of at the 9600-baud line rate
                       (1.04 ms per byte)
   --whole-frames      one write per frame instead of one per byte (the line rate still
@@ -321,12 +321,20 @@ Behaviour:
     the RPM limits keep their speeds. A/F units change idle (251) <-> turbo (253). Without an
     offer it is ignored.
   - Write command AA 55 48 07 1A 68: the parameters (and the cylinder count) go to the flash.
+    Other command codes are ignored.
+  - A fresh unit holds, as the tool's editors show them: ignition Dwell 150, Ad/RPM 100,
+    Base Curve 2000, Ad/Load 8, every cylinder in use, Max/Rated RPM 5800/5000 (6 cylinders,
+    whose Max RPM editor ends near 6000) or 6500/5500 (4 cylinders); A/F motor init set 120,
+    max as idle 180, min 40, adjust 10, idle motor init set 120, min 30, idle speed 850 r/min,
+    TPS idle max 40, Max/Rated RPM 6500/5500, turbo table 2000 to 5500 r/min with steps 20 to
+    160, blow-off at 6000 r/min, step 200.
   - Live values: speed sweeps idle -> peak (below the rated speed) -> idle every 24 s, the
     throttle and the manifold pressure follow it, O2 swings 0.1-0.9 V, the coolant warms from
     20 to 90 C, the A/F unit's steppers hunt around their settings.
   - Pseudo-terminal: bytes sent while nobody has the tool's side open are dropped, as on a
-    real line; opens and closes are watched, and unread bytes beyond 1024 are thrown away as a
-    serial port's overrun would. The tool may close and reopen its side at any time.
+    real line; opens and closes of the terminal are watched (inotify). Where they cannot be
+    watched, unread bytes beyond 1024 are thrown away as a serial port's overrun would. The
+    tool may close and reopen its side at any time; the simulator goes on.
 
 Exit status: 0 when ended by a signal, 1 when the device, link, log or flash file cannot be
 used, 2 for bad options.

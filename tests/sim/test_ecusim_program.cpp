@@ -321,6 +321,41 @@ TEST(EcusimProgram, AppliesParameterFramesAndLogsEverything)
     EXPECT_NE(text.find("write      AA 55 48 07 1A 68 checksum=ok"), std::string::npos) << text;
 }
 
+TEST(EcusimProgram, WriteKeepsTheParametersInTheFlashFileAcrossRuns)
+{
+    TempDir dir;
+    const fs::path flash = dir.path / "flash";
+    auto lastFrame = [&](const std::vector<protocol::HostFrame> &toSend) {
+        Sim sim({"--model", "ign6-offer", "--flash", flash.string(), "--log",
+                 (dir.path / "log").string()});
+        const std::string path = sim.firstLine();
+        EXPECT_FALSE(path.empty()) << sim.errors();
+        Port port(path);
+        port.send(protocol::commandFrame(protocol::kCmdConnect));
+        for (const auto &f : toSend)
+            port.send(f);
+        const auto frames = framesIn(join(port.readFor(300)));
+        sim.terminate();
+        EXPECT_EQ(sim.wait(), 0);
+        return frames.empty() ? Bytes{} : frames.back();
+    };
+    // Ad/RPM 400 and the switch to 4 cylinders, then written; Dwell changed but not written.
+    const Bytes first =
+        lastFrame({parameter(2, 3, 0x03, 0x20), protocol::commandFrame(protocol::kCmdSwitch),
+                   protocol::commandFrame(protocol::kCmdWrite), parameter(2, 1, 0x01, 0x00)});
+    ASSERT_EQ(first.size(), 32u);
+    EXPECT_EQ(first[1], 4);
+    EXPECT_EQ(protocol::word(first, 30, 29), 0x0100);
+    ASSERT_TRUE(fs::exists(flash));
+
+    const Bytes second = lastFrame({});
+    ASSERT_EQ(second.size(), 32u);
+    EXPECT_EQ(second[1], 4) << "the cylinder count came back from the flash";
+    EXPECT_EQ(second[2], 2);
+    EXPECT_EQ(protocol::word(second, 28, 27), 0x0320) << "the written Ad/RPM";
+    EXPECT_NE(protocol::word(second, 30, 29), 0x0100) << "the unwritten Dwell is gone";
+}
+
 TEST(EcusimProgram, ToolClosingDropsBytesAndNeverStopsTheSimulator)
 {
     TempDir dir;
