@@ -1,5 +1,5 @@
-#include "host/controlhandle.h"
 #include "host/controlloader.h"
+#include "host/controlhandle.h"
 
 #include "host/tarvilmodule.h"
 #include "library/registry.h"

@@ -85,7 +85,11 @@ void ControlBase::destroyDeferred()
     // The widget may still be running the handler that led here, so it goes through the event
     // loop; this object (and the library's live count) goes with it.
     w->hide();
-    QObject::connect(w, &QObject::destroyed, [this] { delete this; });
+    // ~QWidget announces itself before QPointer lets go of it: forget it first.
+    QObject::connect(w, &QObject::destroyed, [this] {
+        m_widget = nullptr;
+        delete this;
+    });
     w->deleteLater();
 }
 

@@ -34,34 +34,34 @@ static_assert(coversInterface<MeterGraph>(MeterGraphAccessors, classInfo("MeterG
 class MeterGraphControl final : public ControlBase
 {
 public:
-    MeterGraphControl(const ClassInfo &info, MeterGraph *gauge)
-        : ControlBase(info, gauge), m_gauge(gauge)
+    MeterGraphControl(const ClassInfo &info, MeterGraph *mg) : ControlBase(info, mg)
     {
-        m_gauge->setSite(siteForWidget());
+        mg->setSite(siteForWidget());
     }
     ~MeterGraphControl() override { detachWidget(); }
 
 private:
-    void doInitialize() override { m_gauge->Initialize(); }
-    void doInitProperties() override { m_gauge->InitProperties(); }
-    void doReadProperties(const PropertyBag &bag) override { m_gauge->ReadProperties(bag); }
-    void doWriteProperties(PropertyBag &bag) const override { m_gauge->WriteProperties(bag); }
+    void doInitialize() override { gauge()->Initialize(); }
+    void doInitProperties() override { gauge()->InitProperties(); }
+    void doReadProperties(const PropertyBag &bag) override { gauge()->ReadProperties(bag); }
+    void doWriteProperties(PropertyBag &bag) const override { gauge()->WriteProperties(bag); }
 
     Variant getMember(const MemberInfo &member) const override
     {
-        return findAccessor<MeterGraph>(MeterGraphAccessors, member.name)->get(*m_gauge);
+        return findAccessor<MeterGraph>(MeterGraphAccessors, member.name)->get(*gauge());
     }
     void putMember(const MemberInfo &member, const Variant &value) override
     {
-        findAccessor<MeterGraph>(MeterGraphAccessors, member.name)->put(*m_gauge, value);
+        findAccessor<MeterGraph>(MeterGraphAccessors, member.name)->put(*gauge(), value);
     }
     void detachWidget() override
     {
-        if (m_gauge)
-            m_gauge->setSite(nullptr);
+        if (MeterGraph *g = gauge())
+            g->setSite(nullptr);
     }
 
-    QPointer<MeterGraph> m_gauge;
+    // nullptr once Qt has deleted it.
+    MeterGraph *gauge() const { return static_cast<MeterGraph *>(widget()); }
 };
 
 } // namespace

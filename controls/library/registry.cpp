@@ -1,6 +1,7 @@
 #include "library/registry.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 
@@ -32,10 +33,27 @@ QString typeLibKey(const LibraryInfo &lib)
     return QStringLiteral("TypeLib/%1/%2").arg(lib.id.toString(), versionText(lib));
 }
 
-// QSettings reads lazily; touch it so that status() tells whether the file parsed.
+// Whether `file` (which exists) reads as records: sections and key=value lines only. QSettings
+// would report other files as malformed only the first time it reads them in a process (it
+// keeps what it parsed), and would then write its own reading of them back.
+bool looksLikeRecords(const QString &file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    while (!f.atEnd()) {
+        const QByteArray line = f.readLine().trimmed();
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+            continue;
+        if (line.startsWith('[') ? !line.endsWith(']') : !line.contains('='))
+            return false;
+    }
+    return f.error() == QFileDevice::NoError;
+}
+
 bool readable(QSettings &settings)
 {
-    (void)settings.childGroups();
+    (void)settings.childGroups(); // QSettings reads lazily
     return settings.status() == QSettings::NoError;
 }
 
@@ -102,9 +120,11 @@ std::vector<Record> registrationRecords(const LibraryInfo &lib, const QString &l
 
 HResult writeRecords(const QString &file, const std::vector<Record> &records)
 {
+    if (QFileInfo::exists(file) && !looksLikeRecords(file))
+        return SELFREG_E_CLASS; // never overwrite what we could not read
     QSettings settings(file, QSettings::IniFormat);
     if (!readable(settings))
-        return SELFREG_E_CLASS; // never overwrite what we could not read
+        return SELFREG_E_CLASS;
     for (const Record &rec : records)
         settings.setValue(rec.key, rec.value);
     settings.sync();
@@ -116,6 +136,8 @@ HResult removeRecords(const QString &file, const std::vector<Record> &records)
     const QFileInfo info(file);
     if (!info.exists())
         return S_OK;
+    if (!looksLikeRecords(file))
+        return SELFREG_E_CLASS;
     bool empty = false;
     {
         QSettings settings(file, QSettings::IniFormat);

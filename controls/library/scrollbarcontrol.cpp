@@ -42,35 +42,35 @@ std::int16_t byRef(const Variant &v, std::int16_t original)
 class ScrollBarControl final : public ControlBase, private ScrollBarEvents
 {
 public:
-    ScrollBarControl(const ClassInfo &info, ScrollBar *bar)
-        : ControlBase(info, bar), m_bar(bar), m_keyDown(event("KeyDown")), m_keyUp(event("KeyUp")),
+    ScrollBarControl(const ClassInfo &info, ScrollBar *sb)
+        : ControlBase(info, sb), m_keyDown(event("KeyDown")), m_keyUp(event("KeyUp")),
           m_keyPress(event("KeyPress")), m_change(event("Change")), m_scroll(event("Scroll"))
     {
-        m_bar->setSite(siteForWidget());
-        m_bar->setEvents(this);
+        sb->setSite(siteForWidget());
+        sb->setEvents(this);
     }
     ~ScrollBarControl() override { detachWidget(); }
 
 private:
     const EventInfo &event(std::string_view name) const { return *findEvent(m_info, name); }
 
-    void doInitProperties() override { m_bar->InitProperties(); }
-    void doReadProperties(const PropertyBag &bag) override { m_bar->ReadProperties(bag); }
-    void doWriteProperties(PropertyBag &bag) const override { m_bar->WriteProperties(bag); }
+    void doInitProperties() override { bar()->InitProperties(); }
+    void doReadProperties(const PropertyBag &bag) override { bar()->ReadProperties(bag); }
+    void doWriteProperties(PropertyBag &bag) const override { bar()->WriteProperties(bag); }
 
     Variant getMember(const MemberInfo &member) const override
     {
-        return findAccessor<ScrollBar>(ScrollBarAccessors, member.name)->get(*m_bar);
+        return findAccessor<ScrollBar>(ScrollBarAccessors, member.name)->get(*bar());
     }
     void putMember(const MemberInfo &member, const Variant &value) override
     {
-        findAccessor<ScrollBar>(ScrollBarAccessors, member.name)->put(*m_bar, value);
+        findAccessor<ScrollBar>(ScrollBarAccessors, member.name)->put(*bar(), value);
     }
     void detachWidget() override
     {
-        if (m_bar) {
-            m_bar->setEvents(nullptr);
-            m_bar->setSite(nullptr);
+        if (ScrollBar *b = bar()) {
+            b->setEvents(nullptr);
+            b->setSite(nullptr);
         }
     }
 
@@ -100,7 +100,9 @@ private:
         shift = byRef(args[1], shift);
     }
 
-    QPointer<ScrollBar> m_bar;
+    // nullptr once Qt has deleted it.
+    ScrollBar *bar() const { return static_cast<ScrollBar *>(widget()); }
+
     const EventInfo &m_keyDown;
     const EventInfo &m_keyUp;
     const EventInfo &m_keyPress;
