@@ -219,12 +219,17 @@ Bytes join(const std::vector<Port::Piece> &pieces)
     return all;
 }
 
-// The whole 32-byte frames in a stream that may start mid-frame.
+// The whole 32-byte frames in a stream that may start mid-frame: aligned on the first place
+// where a frame's start and end bytes sit, followed by the next frame's start.
 std::vector<Bytes> framesIn(const Bytes &stream)
 {
     std::vector<Bytes> frames;
     std::size_t i = 0;
-    while (i < stream.size() && stream[i] != 0x55)
+    auto aligned = [&](std::size_t at) {
+        return stream[at] == 0x55 && stream[at + 31] == 0xAA &&
+               (at + 32 >= stream.size() || stream[at + 32] == 0x55);
+    };
+    while (i + 32 <= stream.size() && !aligned(i))
         ++i;
     for (; i + 32 <= stream.size(); i += 32)
         frames.emplace_back(stream.begin() + static_cast<long>(i),
