@@ -1,0 +1,58 @@
+// Cost of assigning a slider's Value: the model alone (clamp, PlaceThumb, PaintFill record) and
+// the widget, without and with repainting the panes. Run from build/bin; not part of ctest.
+#include "scrollbar/scrollbar.h"
+#include "scrollbar/scrollbarmodel.h"
+
+#include <QApplication>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void BM_ModelValueSet(benchmark::State &state)
+{
+    tarvil::ScrollBarModel model(tarvil::ScrollBarOrientation::Horizontal);
+    model.InitProperties();
+    model.LayoutBar({3375, 225});
+    model.setMax(8240);
+    std::int32_t v = 0;
+    for (auto _ : state) {
+        model.setValue(v);
+        v = (v + 97) % 8240;
+        benchmark::DoNotOptimize(model.pane(tarvil::ScrollBarPane::Cur).geometry.left);
+    }
+}
+BENCHMARK(BM_ModelValueSet);
+
+void BM_WidgetValueSet(benchmark::State &state)
+{
+    const bool paint = state.range(0) != 0;
+    tarvil::GHScrollBar bar;
+    bar.InitProperties();
+    bar.resize(225, 15);
+    bar.show();
+    bar.setMax(8240);
+    std::int32_t v = 0;
+    for (auto _ : state) {
+        bar.setValue(v);
+        v = (v + 97) % 8240;
+        if (paint)
+            bar.repaint();
+    }
+}
+BENCHMARK(BM_WidgetValueSet)->Arg(0)->Arg(1)->ArgNames({"paint"});
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
