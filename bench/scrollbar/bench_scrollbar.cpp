@@ -4,6 +4,7 @@
 #include "scrollbar/scrollbarmodel.h"
 
 #include <QApplication>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
 
@@ -31,6 +32,7 @@ void BM_WidgetValueSet(benchmark::State &state)
     bar.InitProperties();
     bar.resize(225, 15);
     bar.show();
+    QCoreApplication::processEvents(); // let the window be exposed, so repaint really paints
     bar.setMax(8240);
     std::int32_t v = 0;
     for (auto _ : state) {
@@ -39,6 +41,8 @@ void BM_WidgetValueSet(benchmark::State &state)
         if (paint)
             bar.repaint();
     }
+    if (paint && !bar.windowHandle()->isExposed())
+        state.SkipWithError("the window was never exposed");
 }
 BENCHMARK(BM_WidgetValueSet)->Arg(0)->Arg(1)->ArgNames({"paint"});
 

@@ -172,6 +172,21 @@ TEST_F(SliderTest, HoldingTheArrowRepeatsUntilTheBoundAndKeepsTicking)
     EXPECT_EQ(bar->model().pane(P::ArrDn).displayed, ScrollBarPicture::ArrDn);
 }
 
+TEST_F(SliderTest, BuiltInRepeatTimerTicksUntilTheRelease)
+{
+    make();
+    bar->setRepeatTimer(nullptr); // back to the event loop's timer
+    timer = nullptr;
+    setUpRange(0, 100, 0);
+    QWidget *arrow = pane("PicArrDn");
+    press(arrow, 215);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->Value() >= 3; }, 10000));
+    release(arrow, 215);
+    const std::int32_t released = bar->Value();
+    QTest::qWait(120);
+    EXPECT_EQ(bar->Value(), released);
+}
+
 TEST_F(SliderTest, ArrowDoubleClickStepsTwiceShowingThePressedPictureOnce)
 {
     make();
