@@ -92,8 +92,13 @@ MainWindow::MainWindow(ControlLoader &controls, Services services, QWidget *pare
 
 MainWindow::~MainWindow()
 {
+    // Closing the window still moves the focus and may make controls raise events; nothing of
+    // that may reach handlers whose objects are going away.
+    disconnect(m_focusConnection);
     if (qApp)
         qApp->removeEventFilter(this);
+    for (const auto &control : m_controls)
+        control->setEventHandler({});
 }
 
 void MainWindow::startUp()
@@ -153,15 +158,15 @@ void MainWindow::createTableCells()
 void MainWindow::connectHandlers()
 {
     connect(m_form.Ti, &QTimer::timeout, this, [this] { guarded([this] { writeClock(); }); });
-    m_form.LabWeb->installEventFilter(this);
     m_session->setReceiveHandler([this] { guarded([this] { m_receiver->onReceive(); }); });
     m_receiver->setTableDisplay([this] { m_table->ShowTable(); });
     m_editors->connectHandlers();
     m_table->connectHandlers();
     m_switches->connectHandlers();
     m_serviceMode->connectHandlers();
-    connect(qApp, &QApplication::focusChanged, this,
-            [this](QWidget *old, QWidget *now) { guarded([&] { onFocusChanged(old, now); }); });
+    m_focusConnection =
+        connect(qApp, &QApplication::focusChanged, this,
+                [this](QWidget *old, QWidget *now) { guarded([&] { onFocusChanged(old, now); }); });
     // Key preview: every character typed on the window passes here before its control.
     qApp->installEventFilter(this);
 }

@@ -83,6 +83,7 @@ private:
     QString m_loadError;
 
     PendingEvents m_pendingEvents;
+    QMetaObject::Connection m_focusConnection;
     std::unique_ptr<MSCom> m_serial;
     std::unique_ptr<MessageSink> m_ownMessages;
     std::unique_ptr<LinkSession> m_session;

@@ -35,8 +35,8 @@ TEST_F(WindowTest, SliderEditIsStagedAndSentWithTheNextFrame)
     const Case cases[] = {
         {"Ad/RPM on a 6-cylinder unit", ignitionFrame(6), &Form::VSc, 100,
          hostFrame({0xAA, 0x02, 0x03, 0x02, 0x64, 0x15})},
-        {"Max RPM on an ignition unit", ignitionFrame(6), &Form::HSc_MaxRPM, 4167,
-         hostFrame({0xAA, 0x02, 0x09, 0x03, 0x41, 0xF9})},
+        {"Max RPM on an ignition unit", ignitionFrame(6).word(22, 21, 2000), &Form::HSc_MaxRPM,
+         4167, hostFrame({0xAA, 0x02, 0x09, 0x03, 0x41, 0xF9})},
         {"idle motor on an A/F unit", airFuelFrame(16), &Form::VSc, 100,
          hostFrame({0xAA, 0x01, 0x05, 0x9B, 0x00, 0x4B})},
         {"TPS idle max on an A/F unit", airFuelFrame(16), &Form::HSc_Dwell, 40,

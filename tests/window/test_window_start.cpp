@@ -19,9 +19,9 @@ TEST_F(WindowTest, StartState)
     EXPECT_EQ(window->width(), 11910 / 15);
     EXPECT_EQ(window->height(), 8520 / 15);
 
-    for (QWidget *hidden : {f.Pic1, f.Pic2, static_cast<QWidget *>(f.Calendar1),
-                            static_cast<QWidget *>(f.Cmd_TB), static_cast<QWidget *>(f.Cmd_46),
-                            static_cast<QWidget *>(f.LabM)})
+    for (QWidget *hidden :
+         {f.Pic1, f.Pic2, static_cast<QWidget *>(f.Calendar1), static_cast<QWidget *>(f.Cmd_TB),
+          static_cast<QWidget *>(f.Cmd_46), static_cast<QWidget *>(f.LabM)})
         EXPECT_TRUE(hidden->isHidden()) << hidden->objectName().toStdString();
     EXPECT_FALSE(f.Cmd_Write->isEnabled());
     EXPECT_FALSE(f.HSTB->get(dispid::SliderEnabled).toBool());
@@ -85,10 +85,17 @@ TEST_F(WindowTest, EveryControlCarriesItsNameAndWhatItShows)
         const char *shows;
     };
     const Case cases[] = {
-        {"Cmd_Start", "Connect"}, {"Cmd_Write", "Write"},       {"Cmd_End", "Close"},
-        {"Cmd_46", "Change To 4 Cly"}, {"Cmd_TB", "Turbo"},      {"LabModel", "Model:"},
-        {"LabLot", "LOT:"},       {"Lab_KD(9)", "0000"},        {"Che(3)", "E Cyl"},
-        {"Lab_K(2)", "Turbo Control"}, {"LabReg", "Please select CommPort:"},
+        {"Cmd_Start", "Connect"},
+        {"Cmd_Write", "Write"},
+        {"Cmd_End", "Close"},
+        {"Cmd_46", "Change To 4 Cly"},
+        {"Cmd_TB", "Turbo"},
+        {"LabModel", "Model:"},
+        {"LabLot", "LOT:"},
+        {"Lab_KD(9)", "0000"},
+        {"Che(3)", "E Cyl"},
+        {"Lab_K(2)", "Turbo Control"},
+        {"LabReg", "Please select CommPort:"},
         {"Lab_K(4)", "Technologie Kestrona Canada"},
     };
     for (const auto &c : cases) {
