@@ -106,7 +106,12 @@ void MainWindow::startUp()
     // 1. The editor panel shows the part of the background that lies under it, so that when
     //    it appears only its controls seem to come up.
     auto *pic1 = static_cast<ui::Panel *>(m_form.Pic1);
-    pic1->setPicture(m_background.copy(pic1->geometry()));
+    QImage under(pic1->size(), QImage::Format_RGB32);
+    under.fill(Qt::white);
+    QPainter painter(&under);
+    painter.drawImage(QPointF(-pic1->x(), -pic1->y()), m_background);
+    painter.end();
+    pic1->setPicture(under);
 
     // 2. Port "1".
     m_form.ComPort->setCurrentIndex(0);
