@@ -238,8 +238,9 @@ void MainWindow::closeEvent(QCloseEvent *event)
 
 void MainWindow::mousePressEvent(QMouseEvent *event)
 {
-    // A click on the window's own surface, outside its panels and controls.
-    if (m_serviceMode)
+    // A click on the window's own surface, outside its panels and controls (a label lets the
+    // press through to the window, but it is still the label's).
+    if (m_serviceMode && !childAt(event->position().toPoint()))
         guarded([this] { m_serviceMode->onWindowClick(); });
     QWidget::mousePressEvent(event);
 }

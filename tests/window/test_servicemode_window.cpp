@@ -96,6 +96,6 @@ TEST_F(ServiceModeTest, InvalidLotCaptionOpensTheCalendarAtToday)
     // A click on the window's own surface hides the calendar.
     QTest::mouseClick(form().LabLot, Qt::LeftButton);
     ASSERT_TRUE(form().Calendar1->isVisible());
-    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(5, 560));
+    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(790, 566));
     EXPECT_TRUE(form().Calendar1->isHidden());
 }
