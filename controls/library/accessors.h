@@ -27,6 +27,15 @@ constexpr const Accessor<Widget> *findAccessor(std::span<const Accessor<Widget>>
     return nullptr;
 }
 
+template <typename Widget>
+constexpr bool hasAccessor(std::span<const Accessor<Widget>> table, std::string_view name)
+{
+    for (const Accessor<Widget> &a : table)
+        if (a.name == name)
+            return true;
+    return false;
+}
+
 // Every member of the class's interface has its accessor, and nothing more.
 template <typename Widget>
 constexpr bool coversInterface(std::span<const Accessor<Widget>> table, const ClassInfo &cls)
@@ -34,7 +43,7 @@ constexpr bool coversInterface(std::span<const Accessor<Widget>> table, const Cl
     if (table.size() != cls.defaultInterface.members.size())
         return false;
     for (const MemberInfo &m : cls.defaultInterface.members)
-        if (!findAccessor(table, m.name))
+        if (!hasAccessor(table, m.name))
             return false;
     return true;
 }

@@ -231,6 +231,39 @@ constexpr bool equalsIgnoreCase(std::string_view a, std::string_view b)
 
 } // namespace detail
 
+// Index-based lookups work in constant expressions under every compiler option (some
+// sanitizers reject comparing pointers into constant tables with null there).
+inline constexpr std::size_t NotFound = static_cast<std::size_t>(-1);
+
+// By class name ("MeterGraph") or ProgID ("Tarvil.MeterGraph"), without regard to case.
+constexpr std::size_t classIndex(std::string_view nameOrProgId)
+{
+    for (std::size_t i = 0; i < TarvilLibrary.classes.size(); ++i)
+        if (detail::equalsIgnoreCase(TarvilLibrary.classes[i].name, nameOrProgId) ||
+            detail::equalsIgnoreCase(TarvilLibrary.classes[i].progId, nameOrProgId))
+            return i;
+    return NotFound;
+}
+
+// By name, without regard to case, as late binding by name does.
+constexpr std::size_t memberIndex(const ClassInfo &cls, std::string_view name)
+{
+    const auto members = cls.defaultInterface.members;
+    for (std::size_t i = 0; i < members.size(); ++i)
+        if (detail::equalsIgnoreCase(members[i].name, name))
+            return i;
+    return NotFound;
+}
+
+constexpr std::size_t eventIndex(const ClassInfo &cls, std::string_view name)
+{
+    const auto events = cls.eventInterface.events;
+    for (std::size_t i = 0; i < events.size(); ++i)
+        if (detail::equalsIgnoreCase(events[i].name, name))
+            return i;
+    return NotFound;
+}
+
 constexpr const ClassInfo *findClass(const Guid &classId)
 {
     for (const ClassInfo &c : TarvilLibrary.classes)
@@ -239,14 +272,10 @@ constexpr const ClassInfo *findClass(const Guid &classId)
     return nullptr;
 }
 
-// By class name ("MeterGraph") or ProgID ("Tarvil.MeterGraph"), without regard to case.
 constexpr const ClassInfo *findClass(std::string_view nameOrProgId)
 {
-    for (const ClassInfo &c : TarvilLibrary.classes)
-        if (detail::equalsIgnoreCase(c.name, nameOrProgId) ||
-            detail::equalsIgnoreCase(c.progId, nameOrProgId))
-            return &c;
-    return nullptr;
+    const std::size_t i = classIndex(nameOrProgId);
+    return i == NotFound ? nullptr : &TarvilLibrary.classes[i];
 }
 
 constexpr const MemberInfo *findMember(const ClassInfo &cls, DispId id)
@@ -257,13 +286,10 @@ constexpr const MemberInfo *findMember(const ClassInfo &cls, DispId id)
     return nullptr;
 }
 
-// By name, without regard to case, as late binding by name does.
 constexpr const MemberInfo *findMember(const ClassInfo &cls, std::string_view name)
 {
-    for (const MemberInfo &m : cls.defaultInterface.members)
-        if (detail::equalsIgnoreCase(m.name, name))
-            return &m;
-    return nullptr;
+    const std::size_t i = memberIndex(cls, name);
+    return i == NotFound ? nullptr : &cls.defaultInterface.members[i];
 }
 
 constexpr const EventInfo *findEvent(const ClassInfo &cls, DispId id)
@@ -276,19 +302,17 @@ constexpr const EventInfo *findEvent(const ClassInfo &cls, DispId id)
 
 constexpr const EventInfo *findEvent(const ClassInfo &cls, std::string_view name)
 {
-    for (const EventInfo &e : cls.eventInterface.events)
-        if (detail::equalsIgnoreCase(e.name, name))
-            return &e;
-    return nullptr;
+    const std::size_t i = eventIndex(cls, name);
+    return i == NotFound ? nullptr : &cls.eventInterface.events[i];
 }
 
 // Compile-time names for hosts: a misspelt class, member or event stops the build.
 consteval const ClassInfo &classInfo(std::string_view className)
 {
-    const ClassInfo *c = findClass(className);
-    if (!c)
+    const std::size_t i = classIndex(className);
+    if (i == NotFound)
         throw "no such class";
-    return *c;
+    return TarvilLibrary.classes[i];
 }
 consteval Guid classIdOf(std::string_view className)
 {
@@ -296,17 +320,19 @@ consteval Guid classIdOf(std::string_view className)
 }
 consteval DispId memberId(std::string_view className, std::string_view member)
 {
-    const MemberInfo *m = findMember(classInfo(className), member);
-    if (!m)
+    const ClassInfo &c = classInfo(className);
+    const std::size_t i = memberIndex(c, member);
+    if (i == NotFound)
         throw "no such member";
-    return m->id;
+    return c.defaultInterface.members[i].id;
 }
 consteval DispId eventId(std::string_view className, std::string_view event)
 {
-    const EventInfo *e = findEvent(classInfo(className), event);
-    if (!e)
+    const ClassInfo &c = classInfo(className);
+    const std::size_t i = eventIndex(c, event);
+    if (i == NotFound)
         throw "no such event";
-    return e->id;
+    return c.eventInterface.events[i].id;
 }
 
 // The positions of a property's getter and setter in its dual interface, counting from the
@@ -322,7 +348,7 @@ constexpr AccessorSlots accessorSlots(const InterfaceInfo &itf, const MemberInfo
 {
     int slot = DispatchBaseSlots;
     for (const MemberInfo &m : itf.members) {
-        if (&m == &member || m.id == member.id) {
+        if (m.id == member.id) {
             return m.order == AccessorOrder::GetterFirst ? AccessorSlots{slot, slot + 1}
                                                          : AccessorSlots{slot + 1, slot};
         }

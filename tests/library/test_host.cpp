@@ -19,7 +19,7 @@
 
 #include <dlfcn.h>
 
-#include <cmath>
+#include <thread>
 #include <vector>
 
 using namespace tarvil;
@@ -99,6 +99,7 @@ QString classIdText(std::string_view className)
 }
 
 constexpr DispId MgValue = memberId("MeterGraph", "Value");
+static_assert(MgValue == 0x68030017);
 constexpr DispId MgMax = memberId("MeterGraph", "Max");
 constexpr DispId MgMin = memberId("MeterGraph", "Min");
 constexpr DispId HValue = memberId("GHScrollBar", "Value");
@@ -165,10 +166,10 @@ protected:
     {
         ASSERT_GE(bag.entries().size(), 2u);
         const QRect g = h.geometryTwips();
-        EXPECT_EQ(bag.entries()[0], (std::pair{QStringLiteral("_extentx"),
-                                               Variant(units::twipsToHimetric(g.width()))}));
-        EXPECT_EQ(bag.entries()[1], (std::pair{QStringLiteral("_extenty"),
-                                               Variant(units::twipsToHimetric(g.height()))}));
+        EXPECT_EQ(bag.entries()[0].first, QStringLiteral("_extentx"));
+        EXPECT_EQ(bag.entries()[0].second, Variant(units::twipsToHimetric(g.width())));
+        EXPECT_EQ(bag.entries()[1].first, QStringLiteral("_extenty"));
+        EXPECT_EQ(bag.entries()[1].second, Variant(units::twipsToHimetric(g.height())));
     }
 
     static void flushDeferredDeletes()
@@ -482,6 +483,18 @@ TEST_F(HostTest, ChangeAndPropertyNotificationsReachTheHost)
     h->setEventHandler([](DispId, std::span<Variant>) { throw std::runtime_error("host bug"); });
     EXPECT_TRUE(h->put(HValue, std::int32_t{40}));
     EXPECT_EQ(h->get(HValue), Variant(std::int32_t{40}));
+}
+
+TEST_F(HostTest, CallsFromAnotherThreadAreRefused)
+{
+    auto h = make("GHScrollBar");
+    ASSERT_TRUE(h);
+    bool ok = true;
+    QString error;
+    std::thread([&] { ok = h->put(HValue, std::int32_t{5}, &error); }).join();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(error, describe(RPC_E_WRONG_THREAD));
+    EXPECT_EQ(h->get(HValue), Variant(std::int32_t{0}));
 }
 
 TEST_F(HostTest, UnknownClassIdIsRefused)
