@@ -18,8 +18,11 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QTimer>
 
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -58,8 +61,21 @@ Receiver::Receiver(Form &form, LinkState &state, MSCom &com, LinkSession &sessio
 
 void Receiver::onReceive()
 {
+    // Setting a slider during the decode runs its change handler, which lets pending events
+    // run; a notification that arrives then is handled right after this one instead of
+    // decoding a second frame into the middle of it. Its bytes stay in the input buffer.
+    if (m_decoding) {
+        m_missedNotification = true;
+        return;
+    }
     if (!m_com.portOpen())
         return;
+    m_decoding = true;
+    const auto done = qScopeGuard([this] {
+        m_decoding = false;
+        if (std::exchange(m_missedNotification, false))
+            QTimer::singleShot(0, m_form.Pic1, [this] { onReceive(); });
+    });
     const std::vector<std::uint8_t> block = m_com.input();
 
     if (!protocol::isEcuFrame(block)) {

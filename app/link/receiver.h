@@ -42,4 +42,6 @@ private:
     MSCom &m_com;
     LinkSession &m_session;
     std::function<void()> m_showTable;
+    bool m_decoding = false;
+    bool m_missedNotification = false;
 };

@@ -172,3 +172,19 @@ TEST_F(WindowTest, LinkLossDropsLowPendingWritesAndHidesThePanels)
     EXPECT_TRUE(state().PendingWrite[40]);
     EXPECT_FALSE(fake->portOpen());
 }
+
+TEST_F(WindowTest, AFrameArrivingDuringADecodeIsDecodedAfterIt)
+{
+    connectLink();
+    receive(ignitionFrame(6).word(22, 21, 2000).bytes());
+    // Two frames at once; the first moves a slider, whose change handler lets events run
+    // while the second one is already announced.
+    auto first = ignitionFrame(6).word(22, 21, 3000);
+    auto second = ignitionFrame(6).word(22, 21, 3000).word(15, 14, 3000);
+    std::vector<std::uint8_t> both(first.bytes().begin(), first.bytes().end());
+    both.insert(both.end(), second.bytes().begin(), second.bytes().end());
+    fake->deliver(both);
+    settle();
+    EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm), static_cast<float>(30000000.0 / 6 / 3000));
+    EXPECT_EQ(sliderValue(form().HSc_MaxRPM), 4167 + 833 - 3000);
+}
