@@ -485,6 +485,22 @@ TEST_F(HostTest, ChangeAndPropertyNotificationsReachTheHost)
     EXPECT_EQ(h->get(HValue), Variant(std::int32_t{40}));
 }
 
+TEST_F(HostTest, DamagedSavedStateFailsTheCreationAndLeavesNothing)
+{
+    flushDeferredDeletes();
+    PropertyBag bag;
+    bag.write(QStringLiteral("_extentx"), std::int32_t{5953});
+    bag.write(QStringLiteral("_extenty"), std::int32_t{397});
+    bag.write(QStringLiteral("max"), QStringLiteral("five thousand"));
+    QString error;
+    EXPECT_FALSE(m_loader.create(classIdText("GHScrollBar"), &m_container, QStringLiteral("HSc"),
+                                 &bag, {}, &error));
+    EXPECT_EQ(error,
+              QStringLiteral("HSc: ReadProperties failed: Run-time error '13': Type mismatch"));
+    EXPECT_TRUE(m_container.findChildren<QWidget *>().isEmpty());
+    EXPECT_EQ(m_entry.canUnloadNow(), S_OK);
+}
+
 TEST_F(HostTest, CallsFromAnotherThreadAreRefused)
 {
     auto h = make("GHScrollBar");
