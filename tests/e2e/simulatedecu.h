@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Runs the event loop until `done` holds or `timeoutMs` passed; true when it holds. Generous
+// time-outs only: these waits tell a hang from progress, they do not measure speed.
+bool waitFor(const std::function<bool()> &done, int timeoutMs = 3000);
+
+// The simulated ECU as a child process on its own pseudo-terminal, linked as port 1 in a
+// private configuration folder, logging every piece the tool sends it.
+class SimulatedEcu
+{
+public:
+    // `configHome` plays $XDG_CONFIG_HOME; the port link goes to orvane/ports/com1 in it.
+    explicit SimulatedEcu(QString configHome);
+    ~SimulatedEcu();
+    SimulatedEcu(const SimulatedEcu &) = delete;
+    SimulatedEcu &operator=(const SimulatedEcu &) = delete;
+
+    // Starts ecusim with `options` and waits for its port link. False with the reason (and
+    // what the simulator said) when it does not come up.
+    bool start(const QStringList &options, QString *error);
+    // Ends it as a user would (SIGTERM), which also hangs up the line.
+    void stop();
+
+    QString linkPath() const;
+    QString logPath() const;
+    // The whole log so far.
+    QString log() const;
+    // Waits until a log line matches; the log when it never does, for the failure message.
+    bool waitForLogLine(const QRegularExpression &line, int timeoutMs, QString *logText);
+
+private:
+    QString m_configHome;
+    QProcess m_process;
+};
