@@ -31,7 +31,7 @@ done
 
 "$root/scripts/install-deps.sh"
 if [[ ! -f "$build/build.ninja" ]]; then
-  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} >/dev/null
+  cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${BUILD_TYPE:-RelWithDebInfo}" >/dev/null
 fi
 cmake --build "$build" --target orvane tarvil ecusim -j"$(nproc)" >/dev/null
 bin=$build/bin
@@ -40,6 +40,7 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/orvane-measure.XXXXXX")
 config=$work/config
 mkdir -p "$config/orvane/ports"
 xvfb_pid="" sim_pid="" app_pid=""
+# shellcheck disable=SC2317 # run by the trap
 cleanup() {
   local status=$?
   set +e
@@ -63,7 +64,8 @@ wait_for() {
 Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp >"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 wait_for 100 test -s "$work/display" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-export DISPLAY=":$(head -n1 "$work/display")"
+DISPLAY=":$(head -n1 "$work/display")"
+export DISPLAY
 
 # The simulated ECU as port 1: 30 frames a second at the line rate.
 link=$config/orvane/ports/com1
