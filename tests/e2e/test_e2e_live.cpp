@@ -299,3 +299,28 @@ TEST_F(EndToEnd, SimulatorEndingResetsTheWindowAndConnectWorksAgain)
     EXPECT_EQ(form().LabModel->text(), "Model: VR-404 (A/F)");
     EXPECT_TRUE(form().Lab_AfSet->isVisible());
 }
+
+TEST_F(EndToEnd, DwellReachesTheUnitOnlyInServiceMode)
+{
+    connectTo({QStringLiteral("--period"), QStringLiteral("20")});
+    ControlHandle *dwell = form().HSc_Dwell;
+    ASSERT_EQ(sliderValue(dwell), 150);
+    focusControl(dwell);
+    ASSERT_TRUE(dwell->put(dispid::SliderValue, tarvil::Variant(300)));
+    QTest::qWait(200);                  // several frames
+    EXPECT_EQ(sliderValue(dwell), 300); // held by the user, left alone
+    EXPECT_EQ(form().Lab_Dwell->text(), "Dwell: 150");
+
+    // Let go: the slider returns to what the unit holds; nothing was sent.
+    form().Text1->setFocus();
+    EXPECT_TRUE(waitFor([&] { return sliderValue(dwell) == 150; }));
+    EXPECT_FALSE(form().Cmd_Write->isEnabled());
+    EXPECT_FALSE(sim.log().contains(QStringLiteral(" parameter "))) << sim.log().toStdString();
+
+    // The access code typed anywhere on the window unlocks it: u = 400 at positions 1 and 2.
+    QTest::keyClicks(form().Text1, QStringLiteral("qhmtqhmt"));
+    focusControl(dwell);
+    ASSERT_TRUE(dwell->put(dispid::SliderValue, tarvil::Variant(200)));
+    expectLogLine(QStringLiteral("parameter\\s+AA 02 01 01 90 3E checksum=ok stored 1=01, 2=90$"));
+    expectCaption(form().Lab_Dwell, QStringLiteral("Dwell: 200"));
+}
