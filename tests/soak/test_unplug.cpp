@@ -1,0 +1,82 @@
+// The simulator's device vanishes under the open port a hundred times (the process killed:
+// politely, so that it removes its link, or at once, so that the link dangles) and comes back;
+// after each return the user presses Connect. The link must come back every time, the window
+// must not spin while the device is gone, and no descriptor may be left behind.
+
+#include "soakwindow.h"
+
+#include <QDir>
+
+#include <csignal>
+#include <iostream>
+
+#include <sys/resource.h>
+
+namespace {
+
+constexpr int kCycles = 100;
+constexpr int kIdleMs = 50;
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return t.tv_sec + t.tv_usec / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+int openDescriptors()
+{
+    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd"))
+                                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                                .size());
+}
+
+} // namespace
+
+TEST_F(SoakWindow, HundredUnplugCycles)
+{
+    const QStringList pace{QStringLiteral("--period"), QStringLiteral("10"),
+                           QStringLiteral("--no-pacing")};
+    double goneCpu = 0;
+    double goneWall = 0;
+    qint64 slowestLoss = 0;
+    int descriptorsBefore = -1;
+
+    for (int cycle = 0; cycle <= kCycles; ++cycle) {
+        // Cycle 0 warms up: whatever the first connection opens for good is counted before.
+        if (cycle == 1)
+            descriptorsBefore = openDescriptors();
+        SCOPED_TRACE(cycle);
+        Simulator sim(linkPath(), logPath(), pace);
+        ASSERT_TRUE(sim.isRunning()) << sim.error().toStdString();
+
+        form().Cmd_Start->click();
+        ASSERT_TRUE(runUntil([&] { return identified(); }, 5000)) << "the link did not come back";
+        ASSERT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().second.toStdString();
+
+        QElapsedTimer wall;
+        wall.start();
+        const double cpuAtLoss = cpuSeconds();
+        sim.stop(cycle % 2 ? SIGKILL : SIGTERM);
+        ASSERT_TRUE(runUntil([&] { return !identified() && !window->serial().portOpen(); }, 2000))
+            << "the window did not notice that the device went away";
+        slowestLoss = std::max(slowestLoss, wall.elapsed());
+        runFor(kIdleMs);
+        goneCpu += cpuSeconds() - cpuAtLoss;
+        goneWall += wall.elapsed() / 1000.0;
+    }
+    const int descriptorsAfter = openDescriptors();
+
+    std::cout << "unplug: " << kCycles << " cycles; with the device gone the window used "
+              << goneCpu << " s of CPU in " << goneWall << " s ("
+              << qRound(100 * goneCpu / goneWall) << " %); slowest loss noticed after "
+              << slowestLoss << " ms; descriptors " << descriptorsBefore << " -> "
+              << descriptorsAfter << "\n";
+    RecordProperty("cpu_share_percent_while_gone",
+                   QString::number(qRound(100 * goneCpu / goneWall)).toStdString());
+    EXPECT_EQ(descriptorsAfter, descriptorsBefore) << "descriptors leak across unplug cycles";
+    // A window spinning on a dead descriptor would use the whole of the time.
+    EXPECT_LT(goneCpu, 0.25 * goneWall) << "the window keeps busy while the device is gone";
+    EXPECT_TRUE(boxes.boxes.empty());
+}
