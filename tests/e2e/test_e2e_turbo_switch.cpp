@@ -119,13 +119,18 @@ TEST_P(OneTimeSwitch, SwitchReidentifiesTheUnit)
     const Switch &s = GetParam();
     // Whole frames with gaps, so that a frame cut by the switch realigns at once.
     connectTo(s.unit + QStringList{QStringLiteral("--no-pacing"), QStringLiteral("--period"),
-                                   QStringLiteral("20")});
+                                   QStringLiteral("40")});
     EXPECT_EQ(form().LabModel->text(), s.modelBefore);
     ASSERT_TRUE(form().Cmd_46->isVisible());
     ASSERT_TRUE(form().Cmd_46->isEnabled());
     EXPECT_EQ(form().Cmd_46->text(), s.captionBefore);
     const int hidesBefore = watch.panelHides;
 
+    // Right after a frame, so that none is on its way while the unit switches: a frame the
+    // unit sent before it saw the command would be identified with the old configuration,
+    // and nothing identifies the unit again while the link stays up.
+    const int receives = watch.receives;
+    ASSERT_TRUE(waitFor([&] { return watch.receives > receives; }));
     QTest::mouseClick(form().Cmd_46, Qt::LeftButton);
     EXPECT_FALSE(form().Cmd_46->isEnabled());
     expectLogLine(QStringLiteral("switch\\s+AA 55 48 07 0D 5B checksum=ok %1$")
