@@ -1,5 +1,7 @@
-// The window against the simulator streaming as fast as the window reads, for 100,000 frames,
-// with one frame in a hundred damaged (stray bytes before it, a bad trailer, a byte lost, a
+// The window against the simulator streaming a frame every millisecond (30 times the line's
+// rate; back to back, the frames would outrun the window's 1024-byte input buffer, which then
+// overflows and resets the link as designed), for 100,000 frames, with one frame in a hundred
+// damaged (stray bytes before it, a bad trailer, a byte lost, a
 // byte added). Every few thousand frames the test edits a slider, so that the simulator's log
 // shows parameter frames the test caused, and only those.
 
@@ -85,7 +87,7 @@ SimLog readSimLog(const QString &path)
 TEST_F(SoakWindow, HundredThousandFramesWithFaults)
 {
     Simulator sim(linkPath(), logPath(),
-                  {QStringLiteral("--period"), QStringLiteral("0"), QStringLiteral("--no-pacing"),
+                  {QStringLiteral("--period"), QStringLiteral("1"), QStringLiteral("--no-pacing"),
                    QStringLiteral("--fault"), QStringLiteral("garbage,trailer,drop,insert"),
                    QStringLiteral("--fault-every"), QStringLiteral("100")});
     ASSERT_TRUE(sim.isRunning()) << sim.error().toStdString();
@@ -102,10 +104,20 @@ TEST_F(SoakWindow, HundredThousandFramesWithFaults)
         lastReceive = clock.elapsed();
         ++received;
     });
-    // Each reset of the link while blocks kept coming is a fault; a reset after a real silence
-    // (the machine too busy to run the simulator) is the link doing its job.
+    // A reset of the link while blocks keep coming is a fault. Two resets are the link doing its
+    // job: after a real silence (the machine too busy to run the simulator), and after an
+    // overflow of the input buffer, when the accelerated line outran the window (which the real
+    // line, at 9600 baud, cannot do).
     std::vector<qint64> resetGaps;
-    HideCounter resets([&] { resetGaps.push_back(clock.elapsed() - lastReceive); });
+    int overflowResets = 0;
+    HideCounter resets([&] {
+        // Inside the notification that caused it, if one did.
+        if (window->serial().commEvent() == CommEvent::RxOverflow &&
+            clock.elapsed() - lastReceive < kResetAfterMs)
+            ++overflowResets;
+        else
+            resetGaps.push_back(clock.elapsed() - lastReceive);
+    });
     form().Pic1->installEventFilter(&resets);
     int reconnects = 0;
     const auto linkDown = [&] { return !window->serial().portOpen() && !form().Tim->isActive(); };
@@ -124,11 +136,6 @@ TEST_F(SoakWindow, HundredThousandFramesWithFaults)
                 if (linkDown()) {
                     ++reconnects;
                     form().Cmd_Start->click();
-                }
-                static qint64 lastPrint = 0;
-                if (qEnvironmentVariableIsSet("SOAK_DEBUG") && clock.elapsed() - lastPrint > 1000) {
-                    lastPrint = clock.elapsed();
-                    std::cout << "debug t=" << lastPrint << " received=" << received << " open=" << window->serial().portOpen() << " tim=" << form().Tim->isActive() << " timout=" << form().TimOut->isActive() << " pic1=" << identified() << " inbuf=" << (window->serial().portOpen() ? window->serial().inBufferCount() : -1) << std::endl;
                 }
                 return received >= target;
             },
@@ -159,13 +166,15 @@ TEST_F(SoakWindow, HundredThousandFramesWithFaults)
 
     std::cout << "soak: " << received << " frames in " << elapsed / 1000.0 << " s ("
               << qRound(received * 1000.0 / elapsed) << " frames/s), longest gap " << longestGap
-              << " ms, resets " << resetGaps.size() << ", reconnects " << reconnects << "\n"
+              << " ms, resets after silence " << resetGaps.size() << ", after overflow "
+              << overflowResets << ", reconnects " << reconnects << "\n"
               << "soak: VmRSS KiB every " << kSampleEvery << " frames:";
     for (long s : samples)
         std::cout << ' ' << s;
     std::cout << "; growth after warm-up " << rssHighest - rssAtWarmUp << " KiB\n";
     RecordProperty("frames_per_second",
                    QString::number(qRound(received * 1000.0 / elapsed)).toStdString());
+    RecordProperty("overflow_resets", std::to_string(overflowResets));
     RecordProperty("rss_growth_kib", QString::number(rssHighest - rssAtWarmUp).toStdString());
 
     for (qint64 gap : resetGaps)
@@ -183,7 +192,7 @@ TEST_F(SoakWindow, HundredThousandFramesWithFaults)
         EXPECT_EQ(bytes.value(1), QStringLiteral("02"));
         EXPECT_EQ(bytes.value(2), QStringLiteral("03"));
     }
-    if (resetGaps.empty())
+    if (resetGaps.empty() && overflowResets == 0)
         EXPECT_EQ(static_cast<int>(log.parameters.size()), edits);
     else
         EXPECT_LE(static_cast<int>(log.parameters.size()), edits);
