@@ -1,9 +1,9 @@
 // The window against the simulator streaming a frame every millisecond (30 times the line's
 // rate; back to back, the frames would outrun the window's 1024-byte input buffer, which then
 // overflows and resets the link as designed), for 100,000 frames, with one frame in a hundred
-// damaged (stray bytes before it, a bad trailer, a byte lost, a
-// byte added). Every few thousand frames the test edits a slider, so that the simulator's log
-// shows parameter frames the test caused, and only those.
+// damaged (stray bytes before it, a bad trailer, a byte lost, a byte added). Every few thousand
+// frames the test edits a slider, so that the simulator's log shows parameter frames the test
+// caused, and only those.
 
 #include "soakwindow.h"
 
