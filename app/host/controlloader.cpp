@@ -20,7 +20,8 @@ using namespace tarvil;
 namespace {
 
 // Where to look for the library when no path was given: what the user's registration records
-// name as the server of its classes, then beside the program.
+// name as the server of its classes, then beside the program (the build tree), then in the
+// installed layout's lib/ next to bin/.
 QStringList candidateLibraries()
 {
     QStringList paths;
@@ -30,10 +31,13 @@ QStringList candidateLibraries()
         if (server && !server->isEmpty() && !paths.contains(*server))
             paths << *server;
     }
-    const QString beside =
-        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("libtarvil.so"));
-    if (!paths.contains(beside))
-        paths << beside;
+    const QDir programDir(QCoreApplication::applicationDirPath());
+    for (const QString &name :
+         {QStringLiteral("libtarvil.so"), QStringLiteral("../lib/libtarvil.so")}) {
+        const QString path = QDir::cleanPath(programDir.filePath(name));
+        if (!paths.contains(path))
+            paths << path;
+    }
     return paths;
 }
 
