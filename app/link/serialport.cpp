@@ -1,5 +1,7 @@
 #include "link/serialport.h"
 
+#include <termios.h>
+
 #include <QFileInfo>
 
 #include <sys/stat.h>
@@ -84,6 +86,7 @@ void SerialPort::openDevice(std::int16_t port)
     if (m_port.open(QIODevice::ReadWrite)) {
         // Whatever the line delivered while the port was closed belongs to no block of ours.
         m_port.clear(QSerialPort::Input);
+        wakeOnWholeBlocks();
         return;
     }
     const auto error = m_port.error();
@@ -93,8 +96,25 @@ void SerialPort::openDevice(std::int16_t port)
         openFailureText(port, device, classifyOpenFailure(error, probeDevice(device)), detail));
 }
 
+void SerialPort::wakeOnWholeBlocks()
+{
+    // The line delivers a byte about every millisecond; waking for each one costs more than
+    // the whole decode. The terminal reports input only once a block's worth waits (a hang-up
+    // is still reported at once). A device that is no terminal keeps the default.
+    termios tio{};
+    const int fd = m_port.handle();
+    if (fd < 0 || tcgetattr(fd, &tio) != 0)
+        return;
+    tio.c_cc[VMIN] = static_cast<cc_t>(RThreshold);
+    tio.c_cc[VTIME] = 0;
+    tcsetattr(fd, TCSANOW, &tio);
+}
+
 void SerialPort::closeDevice()
 {
+    // A frame handed to output() just before the close (a parameter write paced on the last
+    // good block, the switch command) must still leave; only waiting input is thrown away.
+    m_port.flush();
     m_port.close();
 }
 

@@ -45,6 +45,7 @@ protected:
     qint64 outputBacklog() const override;
 
 private:
+    void wakeOnWholeBlocks();
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
 

@@ -26,6 +26,10 @@ void Switches::onCmd46Click()
     // and the button stays offered.
     if (!m_session.sendSwitch())
         return;
+    // The frame on the wire when the ECU takes the command still describes the old setup;
+    // identifying from it would leave the window on the wrong unit. The port closes for the
+    // usual resynchronising pause, which throws that frame away.
+    m_session.resynchronise();
     m_form.Cmd_46->setEnabled(false);
     // The next live frame describes the ECU anew and is identified again.
     m_form.Pic1->setVisible(false);

@@ -136,6 +136,9 @@ TEST_F(WindowTest, SwitchCommandReidentifiesTheUnit)
     EXPECT_EQ(fake->inBufferCount(), 0);
     EXPECT_FALSE(form().Cmd_46->isEnabled());
     EXPECT_TRUE(form().Pic1->isHidden());
+    // The port stays closed for the resynchronising pause: the frame on the wire is dropped.
+    EXPECT_FALSE(fake->portOpen());
+    QTRY_VERIFY_WITH_TIMEOUT(fake->portOpen(), 1000);
 
     auto four = ignitionFrame(4);
     four.byte(2, 2);
