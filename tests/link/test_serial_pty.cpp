@@ -166,10 +166,20 @@ TEST_F(RealPort, BlocksAssembleFromByteByByteDelivery)
         pty.write({b});
         QTest::qWait(1);
     }
-    EXPECT_TRUE(waitUntil([&] { return blocks.size() == 2 && com.inBufferCount() == 5; }));
+    EXPECT_TRUE(waitUntil([&] { return blocks.size() == 2; }));
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_EQ(blocks[0], liveFrame(0x21));
     EXPECT_EQ(blocks[1], liveFrame(0x42));
+
+    // The five bytes of the next frame are kept until the rest of it arrives.
+    Bytes rest(26, 0x07);
+    rest.push_back(0xAA);
+    pty.write(rest);
+    EXPECT_TRUE(waitUntil([&] { return blocks.size() == 3; }));
+    ASSERT_EQ(blocks.size(), 3u);
+    Bytes third{0x55, 0x0E, 0x01, 0x02, 0x03};
+    third.insert(third.end(), rest.begin(), rest.end());
+    EXPECT_EQ(blocks[2], third);
 }
 
 TEST_F(RealPort, WhatArrivedWhileClosedIsNotHandedOver)
