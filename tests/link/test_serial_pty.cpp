@@ -177,8 +177,8 @@ TEST_F(RealPort, BlocksAssembleFromByteByByteDelivery)
     pty.write(rest);
     EXPECT_TRUE(waitUntil([&] { return blocks.size() == 3; }));
     ASSERT_EQ(blocks.size(), 3u);
-    Bytes third{0x55, 0x0E, 0x01, 0x02, 0x03};
-    third.insert(third.end(), rest.begin(), rest.end());
+    Bytes third = rest;
+    third.insert(third.begin(), {0x55, 0x0E, 0x01, 0x02, 0x03});
     EXPECT_EQ(blocks[2], third);
 }
 
