@@ -3,7 +3,7 @@
 # coverage for every library), replays the seed corpus in fuzz/corpus/, then fuzzes each target
 # for a bounded time. A crash stops the script with the failing input kept in the build folder.
 #
-#   scripts/fuzz.sh [--replay-only] [--no-build] [--seconds N] [TARGET...]
+#   scripts/fuzz.sh [--replay-only] [--no-build | --build-only] [--seconds N] [TARGET...]
 #
 # TARGET: fuzz_receive, fuzz_bag, fuzz_form, fuzz_format (default: all).
 # Environment: BUILD_DIR (default build-fuzz), FUZZ_SECONDS (default 30 per target),
@@ -15,13 +15,15 @@ build=${BUILD_DIR:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-30}
 replay_only=0
 no_build=0
+build_only=0
 targets=()
 while (($#)); do
   case "$1" in
     --replay-only) replay_only=1 ;;
     --no-build) no_build=1 ;;
+    --build-only) build_only=1 ;;
     --seconds) seconds=$2; shift ;;
-    -h|--help) sed -n '2,13p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
     fuzz_*) targets+=("$1") ;;
     *) echo "fuzz.sh: unknown argument $1" >&2; exit 2 ;;
   esac
@@ -40,6 +42,7 @@ if ((!no_build)); then
     cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
   fi
 fi
+((build_only)) && exit 0
 
 export QT_QPA_PLATFORM=offscreen
 # Leaks inside system libraries (fonts, Qt's platform plugin) are not ours; see the file.

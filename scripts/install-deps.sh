@@ -12,6 +12,7 @@ packages=(
   fonts-liberation fonts-wqy-zenhei
   xvfb xauth x11-utils imagemagick xdotool
   python3 procps
+  dpkg-dev file # the .deb (CPack): dpkg-shlibdeps works out its dependencies
 )
 
 missing=()
