@@ -26,6 +26,11 @@ QColor colorFromText(const QString &text)
 
 void setBackColor(QWidget *w, const QColor &c)
 {
+    // Live frames repaint the cylinder boxes' colours 30 times a second; a palette change
+    // costs a style update even when nothing changed.
+    if (w->autoFillBackground() && w->palette().color(QPalette::Window) == c &&
+        w->palette().color(QPalette::Base) == c && w->palette().color(QPalette::Button) == c)
+        return;
     QPalette pal = w->palette();
     pal.setColor(QPalette::Window, c);
     pal.setColor(QPalette::Base, c);
@@ -36,6 +41,9 @@ void setBackColor(QWidget *w, const QColor &c)
 
 void setForeColor(QWidget *w, const QColor &c)
 {
+    if (w->palette().color(QPalette::WindowText) == c && w->palette().color(QPalette::Text) == c &&
+        w->palette().color(QPalette::ButtonText) == c)
+        return;
     QPalette pal = w->palette();
     pal.setColor(QPalette::WindowText, c);
     pal.setColor(QPalette::Text, c);
