@@ -61,21 +61,19 @@ void drain(FakeSerial &line)
     fuzz::settle(2);
 }
 
+// Exactly one frame has left: the connect command of the Connect click.
 void checkOutputs(const FakeSerial &line)
 {
     static const protocol::HostFrame connect = protocol::commandFrame(protocol::kCmdConnect);
     const auto &sent = line.outputs();
-    if (sent.empty())
-        fuzz::fail("Connect sent nothing");
-    for (std::size_t i = 0; i < sent.size(); ++i) {
-        if (sent[i] != connect || i > 0)
-            fuzz::fail(
-                "the receive path sent a frame",
-                QStringLiteral("frame %1: %2")
-                    .arg(i)
-                    .arg(QString::fromLatin1(
-                        QByteArray(reinterpret_cast<const char *>(sent[i].data()), 6).toHex(' '))));
-    }
+    if (sent.size() == 1 && sent.front() == connect)
+        return;
+    QStringList frames;
+    for (const auto &f : sent)
+        frames << QString::fromLatin1(
+            QByteArray(reinterpret_cast<const char *>(f.data()), 6).toHex(' '));
+    fuzz::fail("frames other than the one connect command were sent",
+               frames.join(QStringLiteral(" | ")));
 }
 
 } // namespace
