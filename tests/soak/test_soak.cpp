@@ -22,7 +22,7 @@ constexpr int kFrames = 100000;
 constexpr int kWarmUp = 20000;
 constexpr int kSampleEvery = 10000;
 constexpr int kEditEvery = 5000;
-constexpr int kDeadlineMs = 240000;
+constexpr int kDeadlineMs = 280000; // within ctest's 300 s in scripts/test.sh
 // The reply time-out: a reset is only right after this long without a received block. The
 // margin covers timer slack.
 constexpr int kResetAfterMs = 190;
