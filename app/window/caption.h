@@ -9,12 +9,17 @@ namespace ui {
 
 inline void setCaption(QLabel *label, const QString &caption)
 {
+    // Live frames write most captions 30 times a second with the text they already show.
+    if (label->text() == caption && label->accessibleDescription() == caption)
+        return;
     label->setText(caption);
     label->setAccessibleDescription(caption);
 }
 
 inline void setCaption(QAbstractButton *button, const QString &caption)
 {
+    if (button->text() == caption && button->accessibleDescription() == caption)
+        return;
     button->setText(caption);
     button->setAccessibleDescription(caption);
 }

@@ -376,8 +376,13 @@ void ScrollBar::paneChanged(ScrollBarPane pane)
     ScrollBarPaneWidget *w = paneWidget(pane);
     if (!w)
         return;
-    w->setGeometry(pixelRect(m_model.pane(pane).geometry));
-    w->invalidate();
+    const PaneState &state = m_model.pane(pane);
+    w->setGeometry(pixelRect(state.geometry));
+    // The receiver assigns every editor its value with every live frame; most of the time the
+    // pane ends up showing exactly what it showed, and repainting it would only cost time.
+    if (w->shows(state))
+        return;
+    w->invalidate(state);
 }
 
 GHScrollBar::GHScrollBar(QWidget *p) : ScrollBar(Orientation::Horizontal, p) {}

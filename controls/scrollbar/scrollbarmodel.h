@@ -66,6 +66,7 @@ struct PaneState
     TwipRect geometry;
     ScrollBarPicture displayed = ScrollBarPicture::None;
     std::vector<PaneStroke> strokes;
+    friend bool operator==(const PaneState &, const PaneState &) = default;
 };
 
 // The classic key codes the keyboard handling acts on.

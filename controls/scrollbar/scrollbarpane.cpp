@@ -47,8 +47,9 @@ ScrollBarPaneWidget::ScrollBarPaneWidget(ScrollBar *owner, ScrollBarPane pane)
     setMouseTracking(pane == ScrollBarPane::Bar);
 }
 
-void ScrollBarPaneWidget::invalidate()
+void ScrollBarPaneWidget::invalidate(const PaneState &state)
 {
+    m_shown = state;
     m_dirty = true;
     update();
 }

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <optional>
+
 namespace tarvil {
 
 class ScrollBar;
@@ -20,7 +22,10 @@ public:
 
     ScrollBarPane pane() const { return m_pane; }
     // The model's pane changed: its picture is drawn again at the next paint.
-    void invalidate();
+    // The pane is to show `state` from now on.
+    void invalidate(const PaneState &state);
+    // Whether the pane already shows `state` (or will, at its next paint).
+    bool shows(const PaneState &state) const { return m_shown && *m_shown == state; }
     // Stops forwarding, for the slider's destruction.
     void detach() { m_owner = nullptr; }
 
@@ -42,6 +47,7 @@ private:
     ScrollBarPane m_pane;
     QImage m_canvas;
     bool m_dirty = true;
+    std::optional<PaneState> m_shown;
 };
 
 } // namespace tarvil
