@@ -9,9 +9,10 @@ namespace {
 
 struct Picture
 {
-    int intZeros = 0;      // 0 placeholders before the point
-    bool hasPoint = false; // a point among the placeholders
-    int decimals = 0;     // placeholders after the point
+    int intZeros = 0;         // 0 placeholders before the point
+    bool hasPoint = false;    // a point among the placeholders
+    int decimals = 0;         // placeholders after the point
+    int requiredDecimals = 0; // of those, the 0s: always printed
     bool anyPlaceholder = false;
     std::string_view literal; // everything after the placeholders
 };
@@ -24,12 +25,15 @@ Picture parsePicture(std::string_view pattern)
         const char c = pattern[i];
         if (c == '0' || c == '#') {
             p.anyPlaceholder = true;
-            if (p.hasPoint)
+            if (p.hasPoint) {
                 ++p.decimals;
-            else if (c == '0')
+                if (c == '0')
+                    p.requiredDecimals = p.decimals;
+            } else if (c == '0')
                 ++p.intZeros;
         } else if (c == '.' && !p.hasPoint) {
             p.hasPoint = true;
+            p.anyPlaceholder = true;
         } else {
             break;
         }
@@ -39,8 +43,7 @@ Picture parsePicture(std::string_view pattern)
 }
 
 // Decimal digits of |x| in fixed notation: the integer part and the fraction part.
-template <typename F>
-bool fixedDigits(F x, std::string &intDigits, std::string &fracDigits)
+template <typename F> bool fixedDigits(F x, std::string &intDigits, std::string &fracDigits)
 {
     char buf[1100];
     const auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(x), std::chars_format::fixed);
@@ -81,8 +84,7 @@ void roundDigits(std::string &intDigits, std::string &fracDigits, int decimals)
     fracDigits = all.substr(all.size() - keep);
 }
 
-template <typename F>
-std::string shortest(F x)
+template <typename F> std::string shortest(F x)
 {
     char buf[64];
     const auto res = std::to_chars(buf, buf + sizeof buf, x);
@@ -91,8 +93,7 @@ std::string shortest(F x)
     return std::string(buf, res.ptr);
 }
 
-template <typename F>
-std::string formatImpl(F x, std::string_view pattern)
+template <typename F> std::string formatImpl(F x, std::string_view pattern)
 {
     if (std::isnan(x))
         return "NaN";
@@ -119,11 +120,16 @@ std::string formatImpl(F x, std::string_view pattern)
     if (static_cast<int>(intDigits.size()) < minInt)
         intDigits.insert(0, static_cast<std::size_t>(minInt) - intDigits.size(), '0');
 
+    // A '#' after the point prints its digit only when it is not a trailing zero.
+    while (static_cast<int>(fracDigits.size()) > pic.requiredDecimals && !fracDigits.empty() &&
+           fracDigits.back() == '0')
+        fracDigits.pop_back();
+
     std::string out;
     if (x < 0 && !isZero)
         out += '-';
     out += intDigits;
-    if (pic.decimals > 0) {
+    if (!fracDigits.empty()) {
         out += '.';
         out += fracDigits;
     }

@@ -10,7 +10,8 @@ namespace numeric {
 // Before the decimal point each 0 is one integer digit placeholder: at least that many digits
 // are printed (zero padded), more as needed. A pattern that starts with the point prints no
 // integer digit for magnitudes below 1 (".2"). Each 0 after the point is one decimal place.
-// '#' placeholders are accepted and print nothing where a 0 would pad. Everything after the
+// '#' placeholders print a digit only where it is significant: nothing for a leading or a
+// trailing zero ("#.##" gives "5.2" for 5.2). Everything after the
 // placeholders is printed literally after the number. Rounding is done on the decimal digits
 // of the value, exact halves away from zero, so 0.125 with "0.00" gives "0.13". A negative
 // number gets a leading '-' unless it rounds to zero. An empty pattern prints the shortest

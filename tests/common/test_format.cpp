@@ -17,7 +17,7 @@ TEST(Format, Patterns)
         {1831.0546875, "0 r/min", "1831 r/min"},
         {-40, "0", "-40"},
         {0, "0", "0"},
-        {2.5, "0", "3"},        // halves away from zero
+        {2.5, "0", "3"}, // halves away from zero
         {-2.5, "0", "-3"},
         {2142.857142857, "0", "2143"},
         {0.2, ".0", ".2"},
@@ -56,6 +56,11 @@ TEST(Format, OddInputsStaySane)
 {
     EXPECT_EQ(format(12.5, ""), "12.5");
     EXPECT_EQ(format(12.5, "abc"), "abc");
+    EXPECT_EQ(format(5.0, "."), "5");
+    EXPECT_EQ(format(5.0, "#.#"), "5");
+    EXPECT_EQ(format(5.25, "#.##"), "5.25");
+    EXPECT_EQ(format(5.2, "0.0#"), "5.2");
+    EXPECT_EQ(format(0.0, "#"), "");
     EXPECT_EQ(format(std::numeric_limits<double>::quiet_NaN(), "0"), "NaN");
     EXPECT_EQ(format(std::numeric_limits<double>::infinity(), "0"), "Infinity");
     EXPECT_EQ(format(1e20, "0"), "100000000000000000000");
