@@ -10,6 +10,7 @@
 #include "link/mscom.h"
 #include "link/portresolver.h"
 #include "link/serialport.h"
+#include "support/windowharness.h"
 #include "window/mainwindow.h"
 
 #include <QApplication>
@@ -70,21 +71,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_config.isValid());
-        QString error;
-        ASSERT_TRUE(m_loader.load(&error)) << error.toStdString();
         MainWindow::Services services;
         services.makeSerial = [this] {
             return std::make_unique<SerialPort>(PortResolver(m_config.path()));
         };
-        services.openUrl = [](const QUrl &) {};
         services.messages = &boxes;
-        services.endProgram = [] {};
-        services.accessCode = QStringLiteral("qhmtqhmt");
-        window = std::make_unique<MainWindow>(m_loader, services);
-        ASSERT_TRUE(window->isReady()) << window->loadError().toStdString();
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QString error;
+        window = harness::openWindow(m_loader, services, &error);
+        ASSERT_TRUE(window) << error.toStdString();
         watch.attach(*window);
     }
 
@@ -127,29 +121,13 @@ protected:
 
     static double gaugeValue(ControlHandle *gauge, tarvil::DispId id = dispid::GaugeValue)
     {
-        return gauge->get(id).toDouble();
+        return harness::gaugeValue(gauge, id);
     }
-
     static std::int32_t sliderValue(ControlHandle *slider, tarvil::DispId id = dispid::SliderValue)
     {
-        return slider->get(id).toInt32();
+        return harness::sliderValue(slider, id);
     }
-
-    // Gives a control of the library the focus, as a click on it would.
-    static void focusControl(ControlHandle *control)
-    {
-        QWidget *w = control->widget();
-        QWidget *target = w->focusProxy() ? w->focusProxy() : w;
-        const auto children = w->findChildren<QWidget *>();
-        for (QWidget *child : children) {
-            if (child->focusPolicy() != Qt::NoFocus) {
-                target = child;
-                break;
-            }
-        }
-        target->setFocus(Qt::MouseFocusReason);
-        QCoreApplication::processEvents();
-    }
+    static void focusControl(ControlHandle *control) { harness::focusControl(control); }
 
     RecordingMessageSink boxes;
     std::unique_ptr<MainWindow> window;

@@ -8,6 +8,7 @@
 #include "link/mscom.h"
 #include "link/portresolver.h"
 #include "link/serialport.h"
+#include "support/windowharness.h"
 #include "window/form.h"
 #include "window/mainwindow.h"
 
@@ -53,21 +54,14 @@ protected:
     {
         ASSERT_TRUE(m_config.isValid());
         ASSERT_TRUE(QDir(m_config.path()).mkpath(QStringLiteral("orvane/ports")));
-        QString error;
-        ASSERT_TRUE(m_loader.load(&error)) << error.toStdString();
         MainWindow::Services services;
-        services.openUrl = [](const QUrl &) {};
         services.makeSerial = [this] {
             return std::make_unique<SerialPort>(PortResolver(m_config.path()));
         };
         services.messages = &boxes;
-        services.endProgram = [] {};
-        services.accessCode = QStringLiteral("qhmtqhmt");
-        window = std::make_unique<MainWindow>(m_loader, services);
-        ASSERT_TRUE(window->isReady()) << window->loadError().toStdString();
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QString error;
+        window = harness::openWindow(m_loader, services, &error);
+        ASSERT_TRUE(window) << error.toStdString();
     }
 
     void TearDown() override { window.reset(); }

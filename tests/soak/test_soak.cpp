@@ -38,20 +38,6 @@ long residentKiB()
     return -1;
 }
 
-// Gives a slider the focus as a click on it would.
-void focusSlider(ControlHandle *slider)
-{
-    QWidget *w = slider->widget();
-    QWidget *target = w->focusProxy() ? w->focusProxy() : w;
-    for (QWidget *child : w->findChildren<QWidget *>()) {
-        if (child->focusPolicy() != Qt::NoFocus) {
-            target = child;
-            break;
-        }
-    }
-    target->setFocus(Qt::MouseFocusReason);
-}
-
 struct SimLog
 {
     int connects = 0;
@@ -153,7 +139,7 @@ TEST_F(SoakWindow, HundredThousandFramesWithFaults)
         if (target < kFrames) {
             // An edit of Ad/RPM (position 3): staged while the slider has the focus, sent with
             // the next accepted frame.
-            focusSlider(slider);
+            harness::focusControl(slider);
             runFor(10);
             ASSERT_TRUE(slider->put(dispid::SliderValue, tarvil::Variant(90 + edits % 20)));
             ++edits;

@@ -2,26 +2,6 @@
 
 #include <QLineEdit>
 
-namespace {
-
-// Gives a slider the focus as a click on it would.
-void focusSlider(ControlHandle *slider)
-{
-    QWidget *w = slider->widget();
-    QWidget *target = w->focusProxy() ? w->focusProxy() : w;
-    const auto children = w->findChildren<QWidget *>();
-    for (QWidget *child : children) {
-        if (child->focusPolicy() != Qt::NoFocus) {
-            target = child;
-            break;
-        }
-    }
-    target->setFocus(Qt::MouseFocusReason);
-    QCoreApplication::processEvents();
-}
-
-} // namespace
-
 TEST_F(WindowTest, SliderEditIsStagedAndSentWithTheNextFrame)
 {
     struct Case
@@ -50,7 +30,7 @@ TEST_F(WindowTest, SliderEditIsStagedAndSentWithTheNextFrame)
         connectLink();
         receive(c.frame.bytes());
         ControlHandle *slider = form().*(c.slider);
-        focusSlider(slider);
+        harness::focusControl(slider);
         ASSERT_TRUE(slider->put(dispid::SliderValue, tarvil::Variant(c.value)));
         settle();
         receive(c.frame.bytes());
@@ -78,7 +58,7 @@ TEST_F(WindowTest, DwellAndBaseOnIgnitionNeedTheServiceMode)
 {
     connectLink();
     receive(ignitionFrame(6).bytes());
-    focusSlider(form().HSc_Dwell);
+    harness::focusControl(form().HSc_Dwell);
     form().HSc_Dwell->put(dispid::SliderValue, tarvil::Variant(50));
     settle();
     receive(ignitionFrame(6).bytes());
@@ -103,7 +83,7 @@ TEST_F(WindowTest, FocusedSliderIsLeftAloneWhileItsLabelFollows)
     receive(f.bytes());
     EXPECT_EQ(sliderValue(form().HSc_Dwell), 40);
 
-    focusSlider(form().HSc_Dwell);
+    harness::focusControl(form().HSc_Dwell);
     f.byte(18, 100);
     receive(f.bytes());
     EXPECT_EQ(form().Lab_Dwell->text(), "Tps Idle Max: 1.95 V");

@@ -7,6 +7,7 @@
 #include "link/linksession.h"
 #include "link/messages.h"
 #include "logicframes.h"
+#include "support/windowharness.h"
 #include "window/mainwindow.h"
 
 #include <QApplication>
@@ -24,8 +25,6 @@ class WindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        QString error;
-        ASSERT_TRUE(m_loader.load(&error)) << error.toStdString();
         MainWindow::Services services;
         services.now = [this] { return now; };
         services.openUrl = [this](const QUrl &url) { openedUrls.push_back(url); };
@@ -36,12 +35,9 @@ protected:
         };
         services.messages = &boxes;
         services.endProgram = [this] { ++programEnds; };
-        services.accessCode = QStringLiteral("qhmtqhmt");
-        window = std::make_unique<MainWindow>(m_loader, services);
-        ASSERT_TRUE(window->isReady()) << window->loadError().toStdString();
-        window->show();
-        window->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        QString error;
+        window = harness::openWindow(m_loader, services, &error);
+        ASSERT_TRUE(window) << error.toStdString();
     }
 
     void TearDown() override { window.reset(); }
@@ -71,12 +67,11 @@ protected:
 
     static double gaugeValue(ControlHandle *gauge, tarvil::DispId id = dispid::GaugeValue)
     {
-        return gauge->get(id).toDouble();
+        return harness::gaugeValue(gauge, id);
     }
-
     static std::int32_t sliderValue(ControlHandle *slider, tarvil::DispId id = dispid::SliderValue)
     {
-        return slider->get(id).toInt32();
+        return harness::sliderValue(slider, id);
     }
 
     std::vector<protocol::HostFrame> parameterFramesSent() const

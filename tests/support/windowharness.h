@@ -1,0 +1,72 @@
+#pragma once
+
+// What every test of the whole window needs: the window built as the program builds it, with
+// its real controls, and the few ways a test reads or focuses a control of the library.
+
+#include "host/controlhandle.h"
+#include "host/controlloader.h"
+#include "link/dispids.h"
+#include "window/mainwindow.h"
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include <memory>
+
+namespace harness {
+
+// Builds and shows the window. Services the test leaves empty get quiet stand-ins: no web
+// page opens, the program does not end, and the factory access code applies. nullptr with a
+// description when the window could not be built.
+inline std::unique_ptr<MainWindow> openWindow(ControlLoader &loader, MainWindow::Services services,
+                                              QString *error)
+{
+    if (!loader.load(error))
+        return nullptr;
+    if (!services.openUrl)
+        services.openUrl = [](const QUrl &) {};
+    if (!services.endProgram)
+        services.endProgram = [] {};
+    if (!services.accessCode)
+        services.accessCode = QStringLiteral("qhmtqhmt");
+    auto window = std::make_unique<MainWindow>(loader, std::move(services));
+    if (!window->isReady()) {
+        *error = window->loadError();
+        return nullptr;
+    }
+    window->show();
+    window->activateWindow();
+    if (!QTest::qWaitForWindowExposed(window.get())) {
+        *error = QStringLiteral("the window was never shown");
+        return nullptr;
+    }
+    return window;
+}
+
+inline double gaugeValue(ControlHandle *gauge, tarvil::DispId id = dispid::GaugeValue)
+{
+    return gauge->get(id).toDouble();
+}
+
+inline std::int32_t sliderValue(ControlHandle *slider, tarvil::DispId id = dispid::SliderValue)
+{
+    return slider->get(id).toInt32();
+}
+
+// Gives a control of the library the focus, as a click on it would.
+inline void focusControl(ControlHandle *control)
+{
+    QWidget *w = control->widget();
+    QWidget *target = w->focusProxy() ? w->focusProxy() : w;
+    const auto children = w->findChildren<QWidget *>();
+    for (QWidget *child : children) {
+        if (child->focusPolicy() != Qt::NoFocus) {
+            target = child;
+            break;
+        }
+    }
+    target->setFocus(Qt::MouseFocusReason);
+    QCoreApplication::processEvents();
+}
+
+} // namespace harness
