@@ -29,7 +29,6 @@
 
 namespace {
 
-ControlLoader *g_controls = nullptr;
 std::vector<QString> g_keys;
 
 class Reader
@@ -112,8 +111,8 @@ std::unique_ptr<ControlHandle> create(const tarvil::ClassInfo &cls, QWidget &con
                                       const tarvil::PropertyBag &bag, bool savedExtents)
 {
     const QRect place = savedExtents ? QRect() : QRect(0, 0, 3000, 1500);
-    return g_controls->create(cls.classId.toString(), &container, QStringLiteral("Fuzzed"), &bag,
-                              place);
+    return fuzz::controls().create(cls.classId.toString(), &container, QStringLiteral("Fuzzed"),
+                                   &bag, place);
 }
 
 // The control's own keys. The extents are the host's, and a size that went through whole
@@ -140,11 +139,7 @@ QString describe(const tarvil::PropertyBag &bag)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     fuzz::startApplication(argc, argv);
-    // Kept to the end of the process, like the application.
-    g_controls = new ControlLoader(QStringLiteral(TARVIL_LIBRARY_PATH));
-    QString error;
-    if (!g_controls->load(&error))
-        fuzz::fail("the control library does not load", error);
+    fuzz::controls();
     g_keys = {QStringLiteral("_extentx"), QStringLiteral("_extenty")};
     for (const tarvil::ClassInfo &c : tarvil::TarvilLibrary.classes)
         for (const tarvil::MemberInfo &m : c.defaultInterface.members)

@@ -21,7 +21,6 @@
 
 namespace {
 
-ControlLoader *g_controls = nullptr;
 QString g_formPath;
 
 // Every object anywhere in the document, depth first.
@@ -45,11 +44,7 @@ void eachObject(const QJsonValue &v, int depth, const std::function<void(const Q
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     fuzz::startApplication(argc, argv);
-    // Kept to the end of the process, like the application.
-    g_controls = new ControlLoader(QStringLiteral(TARVIL_LIBRARY_PATH));
-    QString error;
-    if (!g_controls->load(&error))
-        fuzz::fail("the control library does not load", error);
+    fuzz::controls();
     static QTemporaryDir dir;
     if (!dir.isValid())
         fuzz::fail("no temporary folder");
@@ -83,7 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::vector<std::unique_ptr<ControlHandle>> handles;
     QString error;
     try {
-        FormLoader loader(*g_controls);
+        FormLoader loader(fuzz::controls());
         if (!loader.load(g_formPath, &window, form, handles, &error) && error.isEmpty())
             fuzz::fail("the form loader refused a form without saying why");
     } catch (const std::exception &e) {

@@ -33,8 +33,6 @@
 
 namespace {
 
-ControlLoader *g_controls = nullptr;
-
 constexpr std::array<std::int16_t, 12> kEvents = {
     CommEvent::Receive,  CommEvent::Break,   CommEvent::CtsTimeout, CommEvent::DsrTimeout,
     CommEvent::Framing,  CommEvent::Overrun, CommEvent::CdTimeout,  CommEvent::RxOverflow,
@@ -81,11 +79,7 @@ void checkOutputs(const FakeSerial &line)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     fuzz::startApplication(argc, argv);
-    // Kept to the end of the process, like the application.
-    g_controls = new ControlLoader(QStringLiteral(TARVIL_LIBRARY_PATH));
-    QString error;
-    if (!g_controls->load(&error))
-        fuzz::fail("the control library does not load", error);
+    fuzz::controls();
     return 0;
 }
 
@@ -107,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     fuzz::takeProgramWarnings();
     {
-        MainWindow window(*g_controls, services);
+        MainWindow window(fuzz::controls(), services);
         if (!window.isReady())
             fuzz::fail("the window does not load", window.loadError());
         window.show();

@@ -1,5 +1,7 @@
 #include "fuzzsupport.h"
 
+#include "host/controlloader.h"
+
 #include <QApplication>
 
 #include <cstdio>
@@ -58,6 +60,16 @@ int takeProgramWarnings()
     const int n = g_programWarnings;
     g_programWarnings = 0;
     return n;
+}
+
+ControlLoader &controls()
+{
+    // Kept to the end of the process, like the application.
+    static auto *loader = new ControlLoader(QStringLiteral(TARVIL_LIBRARY_PATH));
+    QString error;
+    if (!loader->load(&error))
+        fail("the control library does not load", error);
+    return *loader;
 }
 
 } // namespace fuzz

@@ -5,11 +5,17 @@
 #include <cstddef>
 #include <cstdint>
 
+class ControlLoader;
+
 namespace fuzz {
 
 // Creates the one QApplication of the fuzzing process on the offscreen platform. Call from
 // LLVMFuzzerInitialize.
 void startApplication(int *argc, char ***argv);
+
+// The control library, loaded once for the whole run (like the program's own). Ends the run
+// when it does not load.
+ControlLoader &controls();
 
 // Lets posted events and due timers run.
 void settle(int rounds = 4);
