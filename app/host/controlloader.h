@@ -21,7 +21,7 @@ class ControlLoader
 {
 public:
     // An empty path: the library the user's registration records name, else libtarvil.so
-    // beside the program.
+    // beside the program (the build tree), else in lib/ next to the program's bin/ (installed).
     explicit ControlLoader(QString libraryPath = {});
     ~ControlLoader();
     ControlLoader(const ControlLoader &) = delete;
