@@ -20,6 +20,7 @@
 
 #include <cmath>
 #include <map>
+#include <type_traits>
 
 namespace {
 
@@ -62,52 +63,86 @@ Qt::Alignment alignmentFrom(const QString &a)
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
-// Where each named control of the form lands in `Form`.
-template <typename T> using Slots = std::map<QString, T * Form::*>;
-template <typename T, std::size_t N>
-using ArraySlots = std::map<QString, std::array<T *, N> Form::*>;
+// Where each named control of the form lands in `Form`: a function that stores the widget in
+// its member (or array element) when it is of the member's type.
+using Assign = bool (*)(Form &, int index, QObject *);
 
-const Slots<QLabel> &labelSlots()
+template <auto Member> bool assign(Form &form, int, QObject *object)
 {
-    static const Slots<QLabel> s{
-        {QStringLiteral("Image1"), &Form::Image1},
-        {QStringLiteral("LabWeb"), &Form::LabWeb},
-        {QStringLiteral("LabData"), &Form::LabData},
-        {QStringLiteral("LabReg"), &Form::LabReg},
-        {QStringLiteral("LabM"), &Form::LabM},
-        {QStringLiteral("Lab_AdRPM"), &Form::Lab_AdRPM},
-        {QStringLiteral("Lab_Dwell"), &Form::Lab_Dwell},
-        {QStringLiteral("Lab_Base"), &Form::Lab_Base},
-        {QStringLiteral("Lab_MaxRPM"), &Form::Lab_MaxRPM},
-        {QStringLiteral("Lab_RatedRPM"), &Form::Lab_RatedRPM},
-        {QStringLiteral("Lab_AdLoad"), &Form::Lab_AdLoad},
-        {QStringLiteral("Lab_AfSet"), &Form::Lab_AfSet},
-        {QStringLiteral("Lab_AfMax"), &Form::Lab_AfMax},
-        {QStringLiteral("Lab_AfMin"), &Form::Lab_AfMin},
-        {QStringLiteral("Lab_AfAdj"), &Form::Lab_AfAdj},
-        {QStringLiteral("Lab_Sp"), &Form::Lab_Sp},
-        {QStringLiteral("Lab_af"), &Form::Lab_af},
-        {QStringLiteral("LabLot"), &Form::LabLot},
-        {QStringLiteral("LabModel"), &Form::LabModel},
+    using T = std::remove_pointer_t<std::remove_reference_t<decltype(form.*Member)>>;
+    auto *typed = qobject_cast<T *>(object);
+    if (!typed)
+        return false;
+    form.*Member = typed;
+    return true;
+}
+
+template <auto Member> bool assignIndexed(Form &form, int index, QObject *object)
+{
+    auto &array = form.*Member;
+    using T = std::remove_pointer_t<typename std::remove_reference_t<decltype(array)>::value_type>;
+    auto *typed = qobject_cast<T *>(object);
+    if (!typed || index < 0 || static_cast<std::size_t>(index) >= array.size())
+        return false;
+    array[static_cast<std::size_t>(index)] = typed;
+    return true;
+}
+
+const std::map<QString, Assign> &widgetSlots()
+{
+    static const std::map<QString, Assign> s{
+        {QStringLiteral("Image1"), &assign<&Form::Image1>},
+        {QStringLiteral("Lab_K"), &assignIndexed<&Form::Lab_K>},
+        {QStringLiteral("LabWeb"), &assign<&Form::LabWeb>},
+        {QStringLiteral("LabData"), &assign<&Form::LabData>},
+        {QStringLiteral("Cmd_TB"), &assign<&Form::Cmd_TB>},
+        {QStringLiteral("LabReg"), &assign<&Form::LabReg>},
+        {QStringLiteral("ComPort"), &assign<&Form::ComPort>},
+        {QStringLiteral("Cmd_Start"), &assign<&Form::Cmd_Start>},
+        {QStringLiteral("Calendar1"), &assign<&Form::Calendar1>},
+        {QStringLiteral("LabM"), &assign<&Form::LabM>},
+        {QStringLiteral("Text1"), &assign<&Form::Text1>},
+        {QStringLiteral("Line2"), &assign<&Form::Line2>},
+        {QStringLiteral("Pic1"), &assign<&Form::Pic1>},
+        {QStringLiteral("Lab_AdRPM"), &assign<&Form::Lab_AdRPM>},
+        {QStringLiteral("Lab_Dwell"), &assign<&Form::Lab_Dwell>},
+        {QStringLiteral("Lab_Base"), &assign<&Form::Lab_Base>},
+        {QStringLiteral("Lab_MaxRPM"), &assign<&Form::Lab_MaxRPM>},
+        {QStringLiteral("Lab_RatedRPM"), &assign<&Form::Lab_RatedRPM>},
+        {QStringLiteral("Lab_AdLoad"), &assign<&Form::Lab_AdLoad>},
+        {QStringLiteral("Lab_AfSet"), &assign<&Form::Lab_AfSet>},
+        {QStringLiteral("Lab_AfMax"), &assign<&Form::Lab_AfMax>},
+        {QStringLiteral("Lab_AfMin"), &assign<&Form::Lab_AfMin>},
+        {QStringLiteral("Lab_AfAdj"), &assign<&Form::Lab_AfAdj>},
+        {QStringLiteral("Che"), &assignIndexed<&Form::Che>},
+        {QStringLiteral("PicSp"), &assign<&Form::PicSp>},
+        {QStringLiteral("PicAf"), &assign<&Form::PicAf>},
+        {QStringLiteral("Lab_Sp"), &assign<&Form::Lab_Sp>},
+        {QStringLiteral("Lab_af"), &assign<&Form::Lab_af>},
+        {QStringLiteral("LabLot"), &assign<&Form::LabLot>},
+        {QStringLiteral("LabModel"), &assign<&Form::LabModel>},
+        {QStringLiteral("Cmd_Write"), &assign<&Form::Cmd_Write>},
+        {QStringLiteral("Cmd_46"), &assign<&Form::Cmd_46>},
+        {QStringLiteral("Cmd_End"), &assign<&Form::Cmd_End>},
+        {QStringLiteral("Line1"), &assign<&Form::Line1>},
+        {QStringLiteral("Line3"), &assign<&Form::Line3>},
+        {QStringLiteral("Pic2"), &assign<&Form::Pic2>},
+        {QStringLiteral("Lab_KD"), &assignIndexed<&Form::Lab_KD>},
+        {QStringLiteral("Line4"), &assignIndexed<&Form::Line4>},
+        {QStringLiteral("Line5"), &assignIndexed<&Form::Line5>},
     };
     return s;
 }
 
-const Slots<QPushButton> &buttonSlots()
+bool placeWidget(Form &form, const QString &name, int index, QObject *object)
 {
-    static const Slots<QPushButton> s{
-        {QStringLiteral("Cmd_TB"), &Form::Cmd_TB},
-        {QStringLiteral("Cmd_Start"), &Form::Cmd_Start},
-        {QStringLiteral("Cmd_Write"), &Form::Cmd_Write},
-        {QStringLiteral("Cmd_46"), &Form::Cmd_46},
-        {QStringLiteral("Cmd_End"), &Form::Cmd_End},
-    };
-    return s;
+    const auto it = widgetSlots().find(name);
+    return it != widgetSlots().end() && it->second(form, index, object);
 }
 
-const Slots<ControlHandle> &tarvilSlots()
+const std::map<QString, ControlHandle * Form::*> &tarvilSlots()
 {
-    static const Slots<ControlHandle> s{
+    static const std::map<QString, ControlHandle * Form::*> s{
         {QStringLiteral("MgRpm"), &Form::MgRpm},
         {QStringLiteral("MgTps"), &Form::MgTps},
         {QStringLiteral("MgO2"), &Form::MgO2},
@@ -129,23 +164,58 @@ const Slots<ControlHandle> &tarvilSlots()
     return s;
 }
 
-template <typename T, typename S>
-bool place(Form &form, const S &table, const QString &name, T *object)
+// A plain widget of the form, by its kind; nullptr for a kind the form may not use.
+QWidget *createWidget(const QJsonObject &c, QWidget *parent)
 {
-    const auto it = table.find(name);
-    if (it == table.end())
-        return false;
-    form.*(it->second) = object;
-    return true;
-}
-
-template <typename T, std::size_t N>
-bool placeIndexed(std::array<T *, N> &array, int index, T *object)
-{
-    if (index < 0 || static_cast<std::size_t>(index) >= N)
-        return false;
-    array[static_cast<std::size_t>(index)] = object;
-    return true;
+    const QString kind = c[u"kind"].toString();
+    if (kind == QLatin1String("picture")) {
+        auto *picture = new QLabel(parent);
+        picture->setPixmap(QPixmap::fromImage(pictures::byName(c[u"picture"].toString())));
+        picture->setScaledContents(c[u"stretch"].toBool());
+        return picture;
+    }
+    if (kind == QLatin1String("label")) {
+        auto *label = new QLabel(parent);
+        ui::setCaption(label, c[u"caption"].toString());
+        label->setAlignment(alignmentFrom(c[u"alignment"].toString()));
+        if (c[u"border"].toBool())
+            label->setFrameStyle(QFrame::Box | QFrame::Plain);
+        if (c[u"cursor"].toString() == QLatin1String("hand"))
+            label->setCursor(pictures::handCursor());
+        if (c.contains(u"url"))
+            label->setProperty("url", c[u"url"].toString());
+        return label;
+    }
+    if (kind == QLatin1String("button")) {
+        auto *button = new QPushButton(parent);
+        ui::setCaption(button, c[u"caption"].toString());
+        button->setAutoDefault(false);
+        return button;
+    }
+    if (kind == QLatin1String("combo")) {
+        auto *combo = new QComboBox(parent);
+        for (const QJsonValue item : c[u"items"].toArray())
+            combo->addItem(item.toString());
+        combo->setCurrentIndex(-1);
+        return combo;
+    }
+    if (kind == QLatin1String("text")) {
+        auto *edit = new QLineEdit(parent);
+        edit->setText(c[u"caption"].toString());
+        return edit;
+    }
+    if (kind == QLatin1String("check")) {
+        auto *box = new QCheckBox(parent);
+        ui::setCaption(box, c[u"caption"].toString());
+        return box;
+    }
+    if (kind == QLatin1String("calendar"))
+        return new QCalendarWidget(parent);
+    if (kind == QLatin1String("panel"))
+        return new ui::Panel(parent);
+    if (kind == QLatin1String("bar"))
+        return new ui::StepBar(parent);
+    return nullptr;
 }
 
 void applyCommon(QWidget *w, const QJsonObject &c)
@@ -256,83 +326,15 @@ bool FormLoader::load(const QString &path, QWidget *window, Form &form,
                 m_controls.create(c[u"classId"].toString(), parent, name, &bag, twips, &why);
             if (!handle)
                 return fail(QStringLiteral("Cannot create the control %1: %2").arg(name, why));
-            if (!place(form, tarvilSlots(), name, handle.get()))
+            const auto slot = tarvilSlots().find(name);
+            if (slot == tarvilSlots().end())
                 return fail(QStringLiteral("The form lists an unknown control %1").arg(name));
+            form.*(slot->second) = handle.get();
             handles.push_back(std::move(handle));
             continue;
         }
 
-        QWidget *w = nullptr;
-        bool placed = false;
-        if (kind == QLatin1String("label") || kind == QLatin1String("picture")) {
-            auto *label = new QLabel(parent);
-            w = label;
-            if (kind == QLatin1String("picture")) {
-                label->setPixmap(QPixmap::fromImage(pictures::byName(c[u"picture"].toString())));
-                label->setScaledContents(c[u"stretch"].toBool());
-            } else {
-                ui::setCaption(label, c[u"caption"].toString());
-                label->setAlignment(alignmentFrom(c[u"alignment"].toString()));
-                if (c[u"border"].toBool())
-                    label->setFrameStyle(QFrame::Box | QFrame::Plain);
-                if (c[u"cursor"].toString() == QLatin1String("hand"))
-                    label->setCursor(pictures::handCursor());
-                if (c.contains(u"url"))
-                    label->setProperty("url", c[u"url"].toString());
-            }
-            if (name == QLatin1String("Lab_K"))
-                placed = placeIndexed(form.Lab_K, index, label);
-            else if (name == QLatin1String("Lab_KD"))
-                placed = placeIndexed(form.Lab_KD, index, label);
-            else
-                placed = place(form, labelSlots(), name, label);
-        } else if (kind == QLatin1String("button")) {
-            auto *button = new QPushButton(parent);
-            ui::setCaption(button, c[u"caption"].toString());
-            button->setAutoDefault(false);
-            w = button;
-            placed = place(form, buttonSlots(), name, button);
-        } else if (kind == QLatin1String("combo")) {
-            auto *combo = new QComboBox(parent);
-            for (const QJsonValue item : c[u"items"].toArray())
-                combo->addItem(item.toString());
-            combo->setCurrentIndex(-1);
-            w = combo;
-            form.ComPort = combo;
-            placed = name == QLatin1String("ComPort");
-        } else if (kind == QLatin1String("text")) {
-            auto *edit = new QLineEdit(parent);
-            edit->setText(c[u"caption"].toString());
-            w = edit;
-            form.Text1 = edit;
-            placed = name == QLatin1String("Text1");
-        } else if (kind == QLatin1String("check")) {
-            auto *box = new QCheckBox(parent);
-            ui::setCaption(box, c[u"caption"].toString());
-            w = box;
-            placed = placeIndexed(form.Che, index, box);
-        } else if (kind == QLatin1String("calendar")) {
-            auto *calendar = new QCalendarWidget(parent);
-            w = calendar;
-            form.Calendar1 = calendar;
-            placed = name == QLatin1String("Calendar1");
-        } else if (kind == QLatin1String("panel") || kind == QLatin1String("bar")) {
-            QWidget *panel = kind == QLatin1String("panel")
-                                 ? static_cast<QWidget *>(new ui::Panel(parent))
-                                 : new ui::StepBar(parent);
-            w = panel;
-            containers[name] = panel;
-            if (name == QLatin1String("Pic1"))
-                form.Pic1 = panel;
-            else if (name == QLatin1String("Pic2"))
-                form.Pic2 = panel;
-            else if (name == QLatin1String("PicSp"))
-                form.PicSp = panel;
-            else if (name == QLatin1String("PicAf"))
-                form.PicAf = panel;
-            placed = form.Pic1 == panel || form.Pic2 == panel || form.PicSp == panel ||
-                     form.PicAf == panel;
-        } else if (kind == QLatin1String("line")) {
+        if (kind == QLatin1String("line")) {
             auto *line =
                 new ui::Line(c[u"x1"].toInt(), c[u"y1"].toInt(), c[u"x2"].toInt(), c[u"y2"].toInt(),
                              ui::colorFromText(c[u"borderColor"].toString()),
@@ -340,28 +342,22 @@ bool FormLoader::load(const QString &path, QWidget *window, Form &form,
             const QString lineName = instanceName(c);
             line->setObjectName(lineName);
             line->setAccessibleName(lineName);
-            if (name == QLatin1String("Line1"))
-                form.Line1 = line, placed = true;
-            else if (name == QLatin1String("Line2"))
-                form.Line2 = line, placed = true;
-            else if (name == QLatin1String("Line3"))
-                form.Line3 = line, placed = true;
-            else if (name == QLatin1String("Line4"))
-                placed = placeIndexed(form.Line4, index, static_cast<QFrame *>(line));
-            else if (name == QLatin1String("Line5"))
-                placed = placeIndexed(form.Line5, index, static_cast<QFrame *>(line));
-            if (!placed)
+            if (!placeWidget(form, name, index, line))
                 return fail(QStringLiteral("The form lists an unknown control %1").arg(lineName));
             line->setVisible(c[u"visible"].toBool(true));
             continue;
-        } else {
-            return fail(QStringLiteral("Control %1 has an unknown kind %2").arg(name, kind));
         }
-        if (!placed) {
+
+        QWidget *w = createWidget(c, parent);
+        if (!w)
+            return fail(QStringLiteral("Control %1 has an unknown kind %2").arg(name, kind));
+        if (!placeWidget(form, name, index, w)) {
             delete w;
             return fail(
                 QStringLiteral("The form lists an unknown control %1").arg(instanceName(c)));
         }
+        if (kind == QLatin1String("panel") || kind == QLatin1String("bar"))
+            containers[name] = w;
         w->setGeometry(pixelRect(c));
         applyCommon(w, c);
         if (c[u"transparent"].toBool())
