@@ -84,7 +84,8 @@ MainWindow::MainWindow(ControlLoader &controls, Services services, QWidget *pare
     m_table = std::make_unique<TurboTablePanel>(m_form, m_link, m_pendingEvents);
     m_switches = std::make_unique<Switches>(m_form, m_link, *m_session);
     m_serviceMode = std::make_unique<ServiceMode>(
-        m_form, m_link, m_services.accessCode.value_or(ServiceMode::accessCodeFromSettings()));
+        m_form, m_link,
+        m_services.accessCode ? *m_services.accessCode : ServiceMode::accessCodeFromSettings());
 
     startUp();
     connectHandlers();
