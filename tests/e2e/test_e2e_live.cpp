@@ -41,6 +41,22 @@ struct Unit
     Edit edit;
 };
 
+// Both A/F units leave the factory with the same calibration.
+std::vector<Readback> airFuelReadback()
+{
+    return {{&Form::Lab_AfSet, "A/F Motor Init Set: 120", &Form::HSc_AfSet, 120},
+            {&Form::Lab_AfMax, "A/F Motor Max as Idle : 180", &Form::Hsc_AfMax, 180},
+            {&Form::Lab_AfMin, "A/F Motor Min: 40", &Form::Hsc_AfMin, 40},
+            {&Form::Lab_AfAdj, "A/F Motor Adj: 10", &Form::Hsc_AfAdj, 10},
+            {&Form::Lab_AdRPM, "Idle Motor Init Set: 120", &Form::VSc, 120},
+            {&Form::Lab_AdLoad, "Idle Motor Min: 30", &Form::HSc_AdLoad, 30},
+            {&Form::Lab_Dwell, "Tps Idle Max: 1.07 V", &Form::HSc_Dwell, 40},
+            {&Form::Lab_Base, "Idle Speed Set: 849.2 (r/min)", &Form::HSc_Base, 250 - 69},
+            {&Form::Lab_MaxRPM, "Max RPM: 6499.1 (r/min)", &Form::HSc_MaxRPM, 8240 + 2000 - 2308},
+            {&Form::Lab_RatedRPM, "Rated RPM: 5500.6 (r/min)", &Form::HSc_RatedRPM,
+             8240 + 2142 - 2727}};
+}
+
 // The fresh units of ecusim: ignition Dwell 150, Ad/RPM 100, Base Curve 2000, Ad/Load 8, limits
 // 5800 / 5000 r/min (6 cylinders) or 6500 / 5500 (4 cylinders), kept as whole period words, so
 // the tool shows the speeds those words give back; A/F units 120/180/40/10, idle stepper 120,
@@ -75,16 +91,7 @@ const Unit kUnits[] = {
      "Model: VR-606 (A/F)",
      true,
      0,
-     {{&Form::Lab_AfSet, "A/F Motor Init Set: 120", &Form::HSc_AfSet, 120},
-      {&Form::Lab_AfMax, "A/F Motor Max as Idle : 180", &Form::Hsc_AfMax, 180},
-      {&Form::Lab_AfMin, "A/F Motor Min: 40", &Form::Hsc_AfMin, 40},
-      {&Form::Lab_AfAdj, "A/F Motor Adj: 10", &Form::Hsc_AfAdj, 10},
-      {&Form::Lab_AdRPM, "Idle Motor Init Set: 120", &Form::VSc, 120},
-      {&Form::Lab_AdLoad, "Idle Motor Min: 30", &Form::HSc_AdLoad, 30},
-      {&Form::Lab_Dwell, "Tps Idle Max: 1.07 V", &Form::HSc_Dwell, 40},
-      {&Form::Lab_Base, "Idle Speed Set: 849.2 (r/min)", &Form::HSc_Base, 250 - 69},
-      {&Form::Lab_MaxRPM, "Max RPM: 6499.1 (r/min)", &Form::HSc_MaxRPM, 8240 + 2000 - 2308},
-      {&Form::Lab_RatedRPM, "Rated RPM: 5500.6 (r/min)", &Form::HSc_RatedRPM, 8240 + 2142 - 2727}},
+     airFuelReadback(),
      // Idle motor init set 100: 155 at position 5, width 1, position 6 still carried (0).
      {&Form::VSc, 100, "AA 01 05 9B 00 4B", "stored 5=9B", &Form::Lab_AdRPM,
       "Idle Motor Init Set: 100"}},
@@ -92,16 +99,7 @@ const Unit kUnits[] = {
      "Model: VR-404 (A/F)",
      true,
      0,
-     {{&Form::Lab_AfSet, "A/F Motor Init Set: 120", &Form::HSc_AfSet, 120},
-      {&Form::Lab_AfMax, "A/F Motor Max as Idle : 180", &Form::Hsc_AfMax, 180},
-      {&Form::Lab_AfMin, "A/F Motor Min: 40", &Form::Hsc_AfMin, 40},
-      {&Form::Lab_AfAdj, "A/F Motor Adj: 10", &Form::Hsc_AfAdj, 10},
-      {&Form::Lab_AdRPM, "Idle Motor Init Set: 120", &Form::VSc, 120},
-      {&Form::Lab_AdLoad, "Idle Motor Min: 30", &Form::HSc_AdLoad, 30},
-      {&Form::Lab_Dwell, "Tps Idle Max: 1.07 V", &Form::HSc_Dwell, 40},
-      {&Form::Lab_Base, "Idle Speed Set: 849.2 (r/min)", &Form::HSc_Base, 250 - 69},
-      {&Form::Lab_MaxRPM, "Max RPM: 6499.1 (r/min)", &Form::HSc_MaxRPM, 8240 + 2000 - 2308},
-      {&Form::Lab_RatedRPM, "Rated RPM: 5500.6 (r/min)", &Form::HSc_RatedRPM, 8240 + 2142 - 2727}},
+     airFuelReadback(),
      // A/F motor adjust 15, an editor that stages on Change only.
      {&Form::Hsc_AfAdj, 15, "AA 01 04 0F 00 BE", "stored 4=0F", &Form::Lab_AfAdj,
       "A/F Motor Adj: 15"}},
