@@ -32,6 +32,11 @@ done
 ((${#targets[@]})) || targets=(fuzz_receive fuzz_bag fuzz_form fuzz_format)
 
 if ((!no_build)); then
+  # A folder configured before with another compiler cannot switch to clang in place.
+  if [[ -f "$build/CMakeCache.txt" ]] &&
+    ! grep -q '^CMAKE_CXX_COMPILER:[A-Z]*=.*clang++' "$build/CMakeCache.txt"; then
+    rm -rf "$build/CMakeCache.txt" "$build/CMakeFiles"
+  fi
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
     -DORVANE_SANITIZE=ON -DORVANE_BUILD_FUZZ=ON -DORVANE_BUILD_BENCH=OFF \

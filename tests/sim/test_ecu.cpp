@@ -1,3 +1,4 @@
+#include "hostframes.h"
 #include "model/ecu.h"
 #include "model/flashfile.h"
 #include "protocol/frames.h"
@@ -22,18 +23,6 @@ UnitConfig config(Unit unit, AfMode mode = AfMode::Idle, bool offer = false)
     c.mode = mode;
     c.offerOther = offer;
     return c;
-}
-
-protocol::HostFrame parameter(int width, int position, int first, int second)
-{
-    protocol::HostFrame f{0xAA,
-                          static_cast<std::uint8_t>(width),
-                          static_cast<std::uint8_t>(position),
-                          static_cast<std::uint8_t>(first),
-                          static_cast<std::uint8_t>(second),
-                          0};
-    f[5] = protocol::checksum(f);
-    return f;
 }
 
 Reaction send(Ecu &ecu, const protocol::HostFrame &frame)

@@ -1,4 +1,5 @@
 // Runs the ecusim program on a pseudo-terminal and talks to it as the tool does.
+#include "hostframes.h"
 #include "protocol/frames.h"
 
 #include <gtest/gtest.h>
@@ -235,18 +236,6 @@ std::vector<Bytes> framesIn(const Bytes &stream)
         frames.emplace_back(stream.begin() + static_cast<long>(i),
                             stream.begin() + static_cast<long>(i) + 32);
     return frames;
-}
-
-protocol::HostFrame parameter(int width, int position, int first, int second)
-{
-    protocol::HostFrame f{0xAA,
-                          static_cast<std::uint8_t>(width),
-                          static_cast<std::uint8_t>(position),
-                          static_cast<std::uint8_t>(first),
-                          static_cast<std::uint8_t>(second),
-                          0};
-    f[5] = protocol::checksum(f);
-    return f;
 }
 
 std::string fileText(const fs::path &path)
