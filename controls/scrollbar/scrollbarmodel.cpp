@@ -318,34 +318,56 @@ void ScrollBarModel::PaintFill()
 
 // ---- input ------------------------------------------------------------------------------------
 
+std::uint64_t ScrollBarModel::hold(ScrollBarPane pane)
+{
+    m_heldPane = pane;
+    return ++m_presses;
+}
+
+// The step raises Change, and the host's Change handler may let pending events run: a quick
+// click's release, or even the next press, can be handled before the step returns. So what
+// follows the step looks again: a later press has taken over and decides alone, and the repeat
+// starts only while the button is still down, or nothing would ever stop it.
+
 void ScrollBarModel::arrowAction(ScrollBarPane arrow)
 {
     const bool up = arrow == ScrollBarPane::ArrUp;
+    const std::uint64_t press = hold(arrow);
     setValue(up ? checkedSub(m_value, m_smallChange) : checkedAdd(m_value, m_smallChange));
-    setTimerInterval(FirstRepeatMs);
-    setTimerEnabled(true);
+    if (!latestPress(press))
+        return;
+    if (stillHeld(arrow, press)) {
+        setTimerInterval(FirstRepeatMs);
+        setTimerEnabled(true);
+    }
     m_repeatMode = up ? ArrUpMode : ArrDnMode;
 }
 
-void ScrollBarModel::trackDecision()
+void ScrollBarModel::trackDecision(std::uint64_t press)
 {
     const float t0 = axisPos(ScrollBarPane::Cur);
     const float t1 = t0 + axisLen(ScrollBarPane::Cur);
     const double pointer = m_trackPointer;
+    QString mode;
     if (t0 > pointer) {
         setValue(checkedSub(m_value, m_largeChange));
-        m_repeatMode = BarUpMode;
+        mode = BarUpMode;
     } else if (t1 < pointer) {
         setValue(checkedAdd(m_value, m_largeChange));
-        m_repeatMode = BarDnMode;
+        mode = BarDnMode;
     } else {
         // The press lies on the thumb's span. It makes no step and starts no repeat: a repeat
         // here could only replay an older mode, an arrow's among them, while the pointer rests
         // on the thumb.
         return;
     }
-    setTimerInterval(FirstRepeatMs);
-    setTimerEnabled(true);
+    if (!latestPress(press))
+        return;
+    m_repeatMode = mode;
+    if (stillHeld(ScrollBarPane::Bar, press)) {
+        setTimerInterval(FirstRepeatMs);
+        setTimerEnabled(true);
+    }
 }
 
 void ScrollBarModel::press(ScrollBarPane pane, float x, float y)
@@ -357,10 +379,12 @@ void ScrollBarModel::press(ScrollBarPane pane, float x, float y)
                                                           : ScrollBarPicture::ArrDnPressed);
         arrowAction(pane);
         return;
-    case ScrollBarPane::Bar:
+    case ScrollBarPane::Bar: {
+        const std::uint64_t press = hold(pane);
         m_trackPointer = whole(static_cast<double>(axisPos(ScrollBarPane::Bar)) + axisOf(x, y));
-        trackDecision();
+        trackDecision(press);
         return;
+    }
     case ScrollBarPane::Cur:
         paintWholeThumb(ScrollBarPicture::ThumbPressed);
         m_grabOffset = whole(axisOf(x, y));
@@ -376,7 +400,7 @@ void ScrollBarModel::doubleClick(ScrollBarPane pane)
     if (isArrow(pane))
         arrowAction(pane);
     else if (pane == ScrollBarPane::Bar)
-        trackDecision();
+        trackDecision(hold(pane));
 }
 
 void ScrollBarModel::pointerMove(ScrollBarPane pane, float x, float y)
@@ -442,10 +466,10 @@ void ScrollBarModel::release(ScrollBarPane pane)
     case ScrollBarPane::ArrDn:
         displayPicture(pane, pane == ScrollBarPane::ArrUp ? ScrollBarPicture::ArrUp
                                                           : ScrollBarPicture::ArrDn);
-        setTimerEnabled(false);
+        letGo(pane);
         return;
     case ScrollBarPane::Bar:
-        setTimerEnabled(false);
+        letGo(pane);
         return;
     case ScrollBarPane::Cur:
         thumbEnd(true);
@@ -461,8 +485,21 @@ void ScrollBarModel::focusLost(ScrollBarPane pane)
         release(pane);
 }
 
+void ScrollBarModel::letGo(ScrollBarPane pane)
+{
+    if (m_heldPane == pane)
+        m_heldPane.reset();
+    setTimerEnabled(false);
+}
+
 void ScrollBarModel::repeatTick()
 {
+    // A tick that finds no button down belongs to no press; above all the track must not page
+    // after a pointer that merely hovers over it.
+    if (!m_heldPane) {
+        setTimerEnabled(false);
+        return;
+    }
     setTimerInterval(NextRepeatMs);
     if (m_repeatMode == ArrDnMode) {
         setValue(checkedAdd(m_value, m_smallChange));

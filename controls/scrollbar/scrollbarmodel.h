@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 namespace tarvil {
@@ -191,6 +192,9 @@ public:
     const QString &RepeatMode() const { return m_repeatMode; }
     bool repeatTimerEnabled() const { return m_timerEnabled; }
     int repeatTimerInterval() const { return m_timerInterval; }
+    // The arrow or the track on which a button is down, if any: set by their press and
+    // double-click, cleared by their release and focus loss. The repeat runs only while it is set.
+    std::optional<ScrollBarPane> heldPane() const { return m_heldPane; }
 
     TwipSize extent() const { return m_extent; }
     const PaneState &pane(ScrollBarPane p) const { return m_panes[index(p)]; }
@@ -216,8 +220,20 @@ private:
     void setTimerInterval(int ms);
     void setTimerEnabled(bool on);
 
+    // A press or double-click puts the button down on `pane`; the number it returns tells that
+    // press from any later one.
+    std::uint64_t hold(ScrollBarPane pane);
+    // Whether no press came after `press`, and whether its button is still down.
+    bool latestPress(std::uint64_t press) const { return press == m_presses; }
+    bool stillHeld(ScrollBarPane pane, std::uint64_t press) const
+    {
+        return latestPress(press) && m_heldPane == pane;
+    }
+    // The release or focus loss of `pane`: its button is up and the repeat stops.
+    void letGo(ScrollBarPane pane);
+
     void arrowAction(ScrollBarPane arrow);
-    void trackDecision();
+    void trackDecision(std::uint64_t press);
     void thumbMove(float along);
     void thumbEnd(bool raiseChange);
 
@@ -240,6 +256,8 @@ private:
     QString m_repeatMode;
     bool m_timerEnabled = false;
     int m_timerInterval = 0;
+    std::optional<ScrollBarPane> m_heldPane;
+    std::uint64_t m_presses = 0;
 
     TwipSize m_extent;
     std::array<PaneState, 4> m_panes;

@@ -692,6 +692,191 @@ TEST(ScrollBarModelInput, RepeatTickFollowsTheMode)
     EXPECT_EQ(b.model.RepeatMode(), "ArrUp"); // never cleared
 }
 
+// ---- a button held, or not
+// ------------------------------------------------------------------------
+
+// A press or double-click on an arrow or the track, given along the slider's axis in the pane's
+// coordinates; a double-click comes after a plain press and release at the same place.
+struct PressCase
+{
+    const char *name;
+    ScrollBarOrientation orientation;
+    P pane;
+    float at;
+    bool doubleClick;
+    std::vector<std::int32_t> values; // after the press, then after each repeat tick
+    const char *mode;
+};
+
+// 0..100 at 50, LargeChange 5, on 3375 twips: the thumb from 1395 to 1980, the pointer on the
+// track at 600 (before it) or 2755 (beyond it).
+struct PressedBar : Bar
+{
+    explicit PressedBar(const PressCase &c) : Bar(c.orientation), c(c)
+    {
+        init().layout(3375).range(0, 100, 50);
+        model.setLargeChange(5);
+        if (c.doubleClick) {
+            pressAt();
+            model.release(c.pane);
+        }
+    }
+    // The press, or the double-click, under test.
+    void put()
+    {
+        if (c.doubleClick)
+            model.doubleClick(c.pane);
+        else
+            pressAt();
+    }
+    void pressAt()
+    {
+        if (model.horizontal())
+            model.press(c.pane, c.at, 7);
+        else
+            model.press(c.pane, 7, c.at);
+    }
+    ScrollBarPicture normalPicture() const
+    {
+        return c.pane == P::ArrUp ? ScrollBarPicture::ArrUp : ScrollBarPicture::ArrDn;
+    }
+
+    const PressCase &c;
+};
+
+const PressCase kPressCases[] = {
+    {"right arrow", H, P::ArrDn, 5, false, {51, 52, 53}, "ArrDn"},
+    {"left arrow", H, P::ArrUp, 5, false, {49, 48, 47}, "ArrUp"},
+    {"track before the thumb", H, P::Bar, 345, false, {45, 40, 35}, "BarUp"},
+    {"track beyond the thumb", H, P::Bar, 2500, false, {55, 60, 65}, "BarDn"},
+    {"bottom arrow", V, P::ArrDn, 5, false, {51, 52, 53}, "ArrDn"},
+    {"track above the thumb", V, P::Bar, 345, false, {45, 40, 35}, "BarUp"},
+    {"right arrow's double-click", H, P::ArrDn, 5, true, {52, 53, 54}, "ArrDn"},
+    {"track's double-click", H, P::Bar, 345, true, {40, 35, 30}, "BarUp"},
+};
+
+TEST(ScrollBarModelHold, ReleaseHandledInsideChangeLeavesOneStepAndNoRepeat)
+{
+    for (const PressCase &c : kPressCases) {
+        SCOPED_TRACE(c.name);
+        PressedBar b(c);
+        const int changesBefore = b.host.log.changes;
+        // The host's Change handler lets pending events run, and the release was waiting.
+        int changes = 0;
+        b.host.log.onChange = [&] {
+            if (changes++ == 0)
+                b.model.release(c.pane);
+        };
+        b.put();
+        EXPECT_EQ(b.model.Value(), c.values.front());
+        EXPECT_EQ(b.host.log.changes - changesBefore, 1);
+        EXPECT_EQ(b.model.RepeatMode(), c.mode);
+        EXPECT_FALSE(b.model.repeatTimerEnabled());
+        EXPECT_FALSE(b.host.timerRunning);
+        EXPECT_FALSE(b.model.heldPane());
+        if (c.pane != P::Bar) {
+            EXPECT_EQ(b.model.pane(c.pane).displayed, b.normalPicture());
+        }
+        // A tick already on its way when the button came up steps nothing and stops the timer.
+        b.model.repeatTick();
+        EXPECT_EQ(b.model.Value(), c.values.front());
+        EXPECT_FALSE(b.host.timerRunning);
+    }
+}
+
+TEST(ScrollBarModelHold, HeldPressRepeatsAfterFourHundredThenEveryFiftyMs)
+{
+    for (const PressCase &c : kPressCases) {
+        SCOPED_TRACE(c.name);
+        PressedBar b(c);
+        // A Change handler that lets pending events run finds no release waiting.
+        int yields = 0;
+        b.host.log.onChange = [&] { ++yields; };
+        b.host.timerStarts = 0;
+        b.put();
+        EXPECT_EQ(b.model.Value(), c.values[0]);
+        EXPECT_EQ(b.model.heldPane(), c.pane);
+        EXPECT_EQ(b.model.RepeatMode(), c.mode);
+        EXPECT_TRUE(b.host.timerRunning);
+        EXPECT_EQ(b.host.timerInterval, 400);
+        EXPECT_EQ(b.host.timerStarts, 1);
+        for (std::size_t tick = 1; tick < c.values.size(); ++tick) {
+            b.model.repeatTick();
+            EXPECT_EQ(b.model.Value(), c.values[tick]) << "tick " << tick;
+            EXPECT_TRUE(b.host.timerRunning);
+            EXPECT_EQ(b.host.timerInterval, 50);
+        }
+        EXPECT_EQ(yields, static_cast<int>(c.values.size()));
+        b.model.release(c.pane);
+        EXPECT_FALSE(b.host.timerRunning);
+        EXPECT_FALSE(b.model.heldPane());
+        b.model.repeatTick();
+        EXPECT_EQ(b.model.Value(), c.values.back());
+    }
+}
+
+TEST(ScrollBarModelHold, FocusLossLetsGoOfTheButton)
+{
+    for (const PressCase &c : kPressCases) {
+        SCOPED_TRACE(c.name);
+        PressedBar b(c);
+        b.put();
+        ASSERT_TRUE(b.host.timerRunning);
+        b.model.focusLost(c.pane);
+        EXPECT_FALSE(b.host.timerRunning);
+        EXPECT_FALSE(b.model.heldPane());
+        b.model.repeatTick();
+        EXPECT_EQ(b.model.Value(), c.values.front());
+    }
+}
+
+TEST(ScrollBarModelHold, PressHandledInsideChangeTakesOver)
+{
+    // A quick click on the right arrow and then a press on the left one, all waiting when the
+    // first Change lets pending events run.
+    Bar b;
+    b.init().layout(3375).range(0, 100, 50);
+    int changes = 0;
+    b.host.log.onChange = [&] {
+        if (changes++ != 0)
+            return;
+        b.model.release(P::ArrDn);
+        b.model.press(P::ArrUp, 5, 5);
+    };
+    b.model.press(P::ArrDn, 5, 5);
+    EXPECT_EQ(b.model.Value(), 50);
+    EXPECT_EQ(b.host.log.changes, 2);
+    EXPECT_EQ(b.model.heldPane(), P::ArrUp);
+    EXPECT_EQ(b.model.RepeatMode(), "ArrUp");
+    EXPECT_EQ(b.model.pane(P::ArrDn).displayed, ScrollBarPicture::ArrDn);
+    EXPECT_EQ(b.model.pane(P::ArrUp).displayed, ScrollBarPicture::ArrUpPressed);
+    EXPECT_TRUE(b.host.timerRunning);
+    EXPECT_EQ(b.host.timerInterval, 400);
+    b.model.repeatTick();
+    EXPECT_EQ(b.model.Value(), 49);
+    b.model.release(P::ArrUp);
+    EXPECT_FALSE(b.host.timerRunning);
+}
+
+TEST(ScrollBarModelHold, TrackDoesNotChaseAHoveringPointer)
+{
+    Bar b;
+    b.init().layout(3375).range(0, 100, 50);
+    b.model.setLargeChange(5);
+    b.model.press(P::Bar, 345, 7);
+    b.model.release(P::Bar);
+    ASSERT_EQ(b.model.Value(), 45);
+    // The pointer hovers on over the track with no button down, far before the thumb and then
+    // beyond it; a tick that comes anyway pages nowhere.
+    for (float x : {20.0f, 3000.0f}) {
+        b.model.pointerMove(P::Bar, x, 7);
+        EXPECT_EQ(b.model.TrackPointer(), numeric::toInt32(255 + x));
+        b.model.repeatTick();
+        EXPECT_EQ(b.model.Value(), 45);
+        EXPECT_FALSE(b.host.timerRunning);
+    }
+}
+
 // ---- keys ---------------------------------------------------------------------------------------
 
 TEST(ScrollBarKeys, QtKeysMapToClassicCodes)

@@ -3,6 +3,7 @@
 #include "numeric/runtimeerror.h"
 #include "scrollbar/scrollbar.h"
 #include "scrollbar/scrollbarpictures.h"
+#include "support/postedinput.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using tarvil::ScrollBar;
 using tarvil::ScrollBarOrientation;
@@ -277,6 +279,77 @@ TEST_F(SliderTest, TrackFollowsThePointerWithoutAButton)
     EXPECT_EQ(bar->model().TrackPointer(), 180 * 15);
     doubleClick(track(), 180); // the double-click itself carries no position
     EXPECT_EQ(bar->Value(), 55);
+}
+
+// ---- gestures that arrive all at once -----------------------------------------------------------
+
+// The mouse events of one gesture on a pane, posted together; x in the slider's pixels. The
+// slider holds 0..100 at 50 with LargeChange 5: the thumb from 93 to 132.
+struct PostedCase
+{
+    const char *name;
+    const char *pane;
+    int x;
+    std::vector<QEvent::Type> events;
+    std::int32_t value;
+    int changes;
+    bool held;                // the gesture ends with the button down
+    std::int32_t afterRepeat; // the value once the repeat clock has run 400 ms more
+};
+
+TEST_F(SliderTest, GestureHandledInsideAYieldingChangeStepsOncePerPress)
+{
+    using E = QEvent;
+    const std::vector<E::Type> click{E::MouseButtonPress, E::MouseButtonRelease};
+    const std::vector<E::Type> hold{E::MouseButtonPress};
+    const std::vector<E::Type> doubleClick{E::MouseButtonPress, E::MouseButtonRelease,
+                                           E::MouseButtonDblClick, E::MouseButtonRelease};
+    const std::vector<E::Type> doubleClickHeld{E::MouseButtonPress, E::MouseButtonRelease,
+                                               E::MouseButtonDblClick};
+    const PostedCase cases[] = {
+        {"right arrow click", "PicArrDn", 215, click, 51, 1, false, 51},
+        {"left arrow click", "PicArrUp", 5, click, 49, 1, false, 49},
+        {"track click before the thumb", "PicBar", 40, click, 45, 1, false, 45},
+        {"track click beyond the thumb", "PicBar", 180, click, 55, 1, false, 55},
+        {"right arrow double-click", "PicArrDn", 215, doubleClick, 52, 2, false, 52},
+        {"track double-click", "PicBar", 40, doubleClick, 40, 2, false, 40},
+        {"right arrow held", "PicArrDn", 215, hold, 51, 1, true, 52},
+        {"right arrow double-click held", "PicArrDn", 215, doubleClickHeld, 52, 2, true, 53},
+        {"track held", "PicBar", 40, hold, 45, 1, true, 40},
+    };
+    for (const PostedCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        make();
+        setUpRange(0, 100, 50, 5);
+        // The tool's change handlers let pending events run before they look at the value.
+        host.log.onChange = [] { QCoreApplication::processEvents(); };
+        QWidget *w = pane(c.pane);
+        harness::postMouse(w, c.events, at(w, c.x));
+        harness::handlePosted();
+        EXPECT_EQ(bar->Value(), c.value);
+        EXPECT_EQ(host.log.changes, c.changes);
+        EXPECT_EQ(timer->active(), c.held);
+        EXPECT_EQ(bar->model().heldPane().has_value(), c.held);
+        if (!c.held) {
+            // The pointer goes on hovering over the track, before the thumb and beyond it.
+            harness::postMouse(track(), {E::MouseMove}, at(track(), 20));
+            harness::postMouse(track(), {E::MouseMove}, at(track(), 200));
+            harness::handlePosted();
+            EXPECT_EQ(bar->model().TrackPointer(), 200 * 15);
+        }
+        timer->advance(400);
+        EXPECT_EQ(bar->Value(), c.afterRepeat);
+        if (c.held) {
+            harness::postMouse(w, {E::MouseButtonRelease}, at(w, c.x));
+            harness::handlePosted();
+            EXPECT_FALSE(timer->active());
+            EXPECT_FALSE(bar->model().heldPane());
+        } else {
+            timer->advance(1000);
+            EXPECT_EQ(bar->Value(), c.value);
+        }
+        host.log.onChange = nullptr;
+    }
 }
 
 // ---- thumb --------------------------------------------------------------------------------------

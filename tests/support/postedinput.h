@@ -1,0 +1,56 @@
+#pragma once
+
+// Mouse input as a quick hand, a touchpad tap or a busy event loop hands it over: every event
+// of a gesture already waiting before the first one is handled, so nothing runs in between
+// unless a handler lets pending events run.
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMouseEvent>
+#include <QSpontaneKeyEvent>
+#include <QWidget>
+
+#include <vector>
+
+namespace harness {
+
+// Posts the mouse events `types` (presses, double-clicks, releases and moves of the left button)
+// to `w` at `pos`, in `w`'s coordinates, all at once. They are marked as coming from the window
+// system, so a press gives the focus as a click does.
+inline void postMouse(QWidget *w, const std::vector<QEvent::Type> &types, QPoint pos)
+{
+    const QPointF local(pos);
+    const QPointF global(w->mapToGlobal(pos));
+    Qt::MouseButtons held;
+    for (QEvent::Type type : types) {
+        Qt::MouseButton button = Qt::LeftButton;
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+            held = Qt::LeftButton;
+        else if (type == QEvent::MouseButtonRelease)
+            held = Qt::NoButton;
+        else
+            button = Qt::NoButton;
+        auto *event = new QMouseEvent(type, local, global, button, held, Qt::NoModifier);
+        QSpontaneKeyEvent::setSpontaneous(event);
+        QCoreApplication::postEvent(w, event);
+    }
+}
+
+// Hands every posted event to its receiver now. This runs outside the event loop's own delivery
+// of posted events, so a handler that lets pending events run (QCoreApplication::processEvents)
+// gets the rest of the gesture, as it gets the rest of a window system's queued input: under
+// the GLib event loop, processEvents() inside the delivery of one posted event does not deliver
+// the ones posted after it.
+inline void handlePosted()
+{
+    QCoreApplication::sendPostedEvents();
+}
+
+// A press and its release on `w` at `pos`, posted together and handled.
+inline void quickClick(QWidget *w, QPoint pos)
+{
+    postMouse(w, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}, pos);
+    handlePosted();
+}
+
+} // namespace harness
