@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QMetaObject>
 #include <QMouseEvent>
 #include <QSpontaneKeyEvent>
 #include <QWidget>
@@ -15,12 +16,12 @@
 namespace harness {
 
 // Posts the mouse events `types` (presses, double-clicks, releases and moves of the left button)
-// to `w` at `pos`, in `w`'s coordinates, all at once. They are marked as coming from the window
-// system, so a press gives the focus as a click does.
+// for `w` at `pos`, in `w`'s coordinates, all at once. Each is handed over when its turn comes
+// as the window system hands over input, marked spontaneous, so that a press gives the focus
+// as a click does; a QMouseEvent posted itself would arrive through sendEvent(), which clears
+// that mark.
 inline void postMouse(QWidget *w, const std::vector<QEvent::Type> &types, QPoint pos)
 {
-    const QPointF local(pos);
-    const QPointF global(w->mapToGlobal(pos));
     Qt::MouseButtons held;
     for (QEvent::Type type : types) {
         Qt::MouseButton button = Qt::LeftButton;
@@ -30,9 +31,15 @@ inline void postMouse(QWidget *w, const std::vector<QEvent::Type> &types, QPoint
             held = Qt::NoButton;
         else
             button = Qt::NoButton;
-        auto *event = new QMouseEvent(type, local, global, button, held, Qt::NoModifier);
-        QSpontaneKeyEvent::setSpontaneous(event);
-        QCoreApplication::postEvent(w, event);
+        QMetaObject::invokeMethod(
+            w,
+            [w, type, pos, button, buttons = held] {
+                QMouseEvent event(type, QPointF(pos), QPointF(w->mapToGlobal(pos)), button, buttons,
+                                  Qt::NoModifier);
+                QSpontaneKeyEvent::setSpontaneous(&event);
+                QCoreApplication::instance()->notify(w, &event);
+            },
+            Qt::QueuedConnection);
     }
 }
 
