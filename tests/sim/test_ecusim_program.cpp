@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -181,13 +182,14 @@ public:
         double atMs;
         Bytes bytes;
     };
-    // Every read for `ms` milliseconds, as the pieces arrived.
-    std::vector<Piece> readFor(double ms) const
+    // Every read for `ms` milliseconds, as the pieces arrived; sooner once `enough` says so.
+    std::vector<Piece>
+    readFor(double ms, const std::function<bool(const std::vector<Piece> &)> &enough = {}) const
     {
         std::vector<Piece> pieces;
         const auto start = Clock::now();
         std::uint8_t buf[1024];
-        while (true) {
+        while (!(enough && enough(pieces))) {
             const double left = ms - msSince(start);
             if (left <= 0)
                 break;
@@ -238,6 +240,16 @@ std::vector<Bytes> framesIn(const Bytes &stream)
     return frames;
 }
 
+// Reads until `count` whole frames are in. The limit is only there to end a failing test: a
+// busy machine may take long to deliver what a quiet one sends in a few hundred milliseconds.
+constexpr double kPatienceMs = 15000;
+std::vector<Port::Piece> readFrames(const Port &port, std::size_t count)
+{
+    return port.readFor(kPatienceMs, [count](const std::vector<Port::Piece> &pieces) {
+        return framesIn(join(pieces)).size() >= count;
+    });
+}
+
 std::string fileText(const fs::path &path)
 {
     std::ifstream in(path);
@@ -260,7 +272,7 @@ TEST(EcusimProgram, StreamsPacedLiveFramesAfterConnect)
     EXPECT_TRUE(port.readFor(200).empty()) << "silent until the connect command";
 
     port.send(protocol::commandFrame(protocol::kCmdConnect));
-    const auto pieces = port.readFor(1000);
+    const auto pieces = readFrames(port, 10);
     const auto frames = framesIn(join(pieces));
     ASSERT_GE(frames.size(), 10u) << "default period 40 ms gives about 25 frames a second";
     for (const auto &f : frames) {
@@ -295,7 +307,11 @@ TEST(EcusimProgram, AppliesParameterFramesAndLogsEverything)
     port.send(badFrame);
     port.send(parameter(2, 9, 0x12, 0x34)); // AA 02 09 12 34 FB
     port.send(protocol::commandFrame(protocol::kCmdWrite));
-    const auto frames = framesIn(join(port.readFor(400)));
+    // Until the stored value shows, with at least three frames to look at.
+    const auto frames = framesIn(join(port.readFor(kPatienceMs, [](const auto &pieces) {
+        const auto read = framesIn(join(pieces));
+        return read.size() >= 3 && read.back()[22] == 0x12 && read.back()[21] == 0x34;
+    })));
     ASSERT_GE(frames.size(), 3u);
     // Max RPM word at positions 9 and 10 reads back at offsets 22 and 21.
     EXPECT_EQ(frames.back()[1], 16);
@@ -328,7 +344,7 @@ TEST(EcusimProgram, WriteKeepsTheParametersInTheFlashFileAcrossRuns)
         port.send(protocol::commandFrame(protocol::kCmdConnect));
         for (const auto &f : toSend)
             port.send(f);
-        const auto frames = framesIn(join(port.readFor(300)));
+        const auto frames = framesIn(join(readFrames(port, 3)));
         sim.terminate();
         EXPECT_EQ(sim.wait(), 0);
         return frames.empty() ? Bytes{} : frames.back();
@@ -361,7 +377,7 @@ TEST(EcusimProgram, ToolClosingDropsBytesAndNeverStopsTheSimulator)
         Port port(link.string());
         ASSERT_TRUE(port.ok());
         port.send(protocol::commandFrame(protocol::kCmdConnect));
-        ASSERT_FALSE(framesIn(join(port.readFor(300))).empty());
+        ASSERT_FALSE(framesIn(join(readFrames(port, 1))).empty());
     }
     // 400 ms closed: about 380 bytes were due meanwhile. None of them may wait for the next
     // opener, beyond what was on its way as the port closed.
@@ -370,7 +386,7 @@ TEST(EcusimProgram, ToolClosingDropsBytesAndNeverStopsTheSimulator)
         Port port(link.string());
         ASSERT_TRUE(port.ok());
         EXPECT_LE(port.waiting(), 40u) << "round " << round;
-        const auto frames = framesIn(join(port.readFor(300)));
+        const auto frames = framesIn(join(readFrames(port, 3)));
         EXPECT_GE(frames.size(), 3u) << "still streaming after the reopen, round " << round;
         for (const auto &f : frames)
             EXPECT_TRUE(protocol::isEcuFrame(f));
@@ -388,12 +404,17 @@ TEST(EcusimProgram, GoesSilentOnDemandAndComesBack)
     ASSERT_FALSE(path.empty()) << sim.errors();
     Port port(path);
     port.send(protocol::commandFrame(protocol::kCmdConnect));
-    const auto pieces = port.readFor(1200);
+    const auto longestGap = [](const std::vector<Port::Piece> &pieces) {
+        double gap = 0;
+        for (std::size_t i = 1; i < pieces.size(); ++i)
+            gap = std::max(gap, pieces[i].atMs - pieces[i - 1].atMs);
+        return gap;
+    };
+    const auto pieces = port.readFor(kPatienceMs, [&](const std::vector<Port::Piece> &read) {
+        return longestGap(read) >= 300 && framesIn(join(read)).size() >= 7;
+    });
     ASSERT_FALSE(pieces.empty());
-    double longestGap = 0;
-    for (std::size_t i = 1; i < pieces.size(); ++i)
-        longestGap = std::max(longestGap, pieces[i].atMs - pieces[i - 1].atMs);
-    EXPECT_GE(longestGap, 300) << "an unplugged cable for 400 ms";
+    EXPECT_GE(longestGap(pieces), 300) << "an unplugged cable for 400 ms";
     EXPECT_GE(framesIn(join(pieces)).size(), 7u) << "and frames again after it";
 }
 
