@@ -213,9 +213,11 @@ void MainWindow::onKeyPreview(QObject *target, const QString &text)
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
-        const QString text = static_cast<QKeyEvent *>(event)->text();
-        if (!text.isEmpty())
-            guarded([&] { onKeyPreview(watched, text); });
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // Tab and Backtab carry a "\t" but only move the focus: nothing is typed.
+        const bool movesFocus = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (!movesFocus && !key->text().isEmpty())
+            guarded([&] { onKeyPreview(watched, key->text()); });
     } else if (watched == m_form.LabWeb && event->type() == QEvent::MouseButtonRelease) {
         if (m_form.LabWeb->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
             guarded([this] { onLabWebClick(); });

@@ -43,6 +43,35 @@ TEST_F(ServiceModeTest, TheFocusedControlStillGetsTheCharacters)
     EXPECT_EQ(form().Text1->text(), "qhmtqhmt");
 }
 
+TEST_F(ServiceModeTest, KeysThatMoveTheFocusTypeNothing)
+{
+    // A technician tabs from Text1 to the port list and types the code there.
+    struct Case
+    {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    };
+    const Case cases[] = {
+        {"Tab", Qt::Key_Tab, Qt::NoModifier},
+        {"Shift+Tab", Qt::Key_Tab, Qt::ShiftModifier},
+        {"Backtab", Qt::Key_Backtab, Qt::ShiftModifier},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        type(QStringLiteral("@"));
+        state().ServiceMode = false;
+        form().Text1->setFocus();
+        settle();
+        ASSERT_TRUE(form().Text1->hasFocus());
+        QTest::sendKeyEvent(QTest::Click, form().Text1, c.key, QStringLiteral("\t"), c.modifiers);
+        settle();
+        EXPECT_FALSE(form().Text1->hasFocus()) << "the key still moves the focus";
+        type(QStringLiteral("qhmtqhmt"));
+        EXPECT_TRUE(state().ServiceMode);
+    }
+}
+
 TEST_F(ServiceModeTest, LinkLossNeedsAnAtSignBeforeTheCodeWorksAgain)
 {
     type(QStringLiteral("qhmtqhmt"));
