@@ -211,8 +211,13 @@ QWidget *createWidget(const QJsonObject &c, QWidget *parent)
     }
     if (kind == QLatin1String("calendar"))
         return new QCalendarWidget(parent);
-    if (kind == QLatin1String("panel"))
-        return new ui::Panel(parent);
+    if (kind == QLatin1String("panel")) {
+        auto *panel = new ui::Panel(parent);
+        // A click on a panel's own surface takes the focus to it, so that whatever held the
+        // focus (a slider, the calendar) lets go of it, as on any other control.
+        panel->setFocusPolicy(Qt::ClickFocus);
+        return panel;
+    }
     if (kind == QLatin1String("bar"))
         return new ui::StepBar(parent);
     return nullptr;

@@ -21,7 +21,6 @@ void TurboTablePanel::connectHandlers()
 {
     for (QLabel *cell : m_form.Lab_KD)
         cell->installEventFilter(this);
-    m_form.Pic2->setFocusPolicy(Qt::ClickFocus);
     m_form.HSTB->setEventHandler([this](tarvil::DispId event, std::span<tarvil::Variant>) {
         if (event == dispid::SliderChange || event == dispid::SliderScroll)
             onTableSliderChange();

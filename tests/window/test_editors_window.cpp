@@ -1,6 +1,9 @@
 #include "windowfixture.h"
 
+#include <QCalendarWidget>
 #include <QLineEdit>
+
+#include <functional>
 
 TEST_F(WindowTest, SliderEditIsStagedAndSentWithTheNextFrame)
 {
@@ -113,4 +116,50 @@ TEST_F(WindowTest, CylinderBoxClickStagesTheMaskAndMovesTheFocus)
     EXPECT_FALSE(state().EditFocus[7]);
     EXPECT_TRUE(state().PendingWrite[12]);
     EXPECT_EQ(state().ParamImage[12], 0x70);
+}
+
+TEST_F(WindowTest, ClickOnTheEditorPanelBackgroundTakesTheFocus)
+{
+    // The panel covers nearly the whole window: a click on it is how a technician leaves a
+    // slider or the calendar.
+    connectLink();
+    auto f = airFuelFrame(16);
+    f.byte(18, 55).word(17, 16, 4725);
+    receive(f.bytes());
+    struct Case
+    {
+        const char *name;
+        std::function<void()> focusSomething;
+        std::function<void()> expectReleased;
+    };
+    const Case cases[] = {
+        {"the calendar hides",
+         [&] {
+             state().ServiceMode = true;
+             QTest::mouseClick(form().LabLot, Qt::LeftButton);
+             ASSERT_TRUE(form().Calendar1->isVisible());
+         },
+         [&] { EXPECT_TRUE(form().Calendar1->isHidden()); }},
+        {"a slider is released and follows the unit again",
+         [&] {
+             harness::focusControl(form().HSc_Dwell);
+             ASSERT_TRUE(state().EditFocus[6]);
+         },
+         [&] {
+             EXPECT_FALSE(state().EditFocus[6]);
+             f.byte(18, 100);
+             receive(f.bytes());
+             EXPECT_EQ(sliderValue(form().HSc_Dwell), 85);
+         }},
+    };
+    const QPoint background = backgroundPoint(form().Pic1);
+    ASSERT_FALSE(background.isNull());
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.focusSomething();
+        QTest::mouseClick(form().Pic1, Qt::LeftButton, {}, background);
+        settle();
+        EXPECT_TRUE(form().Pic1->hasFocus());
+        c.expectReleased();
+    }
 }

@@ -94,6 +94,20 @@ private:
     ControlLoader m_loader{QStringLiteral(TARVIL_LIBRARY_PATH)};
 };
 
+// A point of a panel's own surface that no control covers, as the window shows it; a null point
+// when there is none.
+inline QPoint backgroundPoint(QWidget *panel)
+{
+    QWidget *window = panel->window();
+    for (int y = 2; y < panel->height(); y += 4) {
+        for (int x = 2; x < panel->width(); x += 4) {
+            if (window->childAt(panel->mapTo(window, QPoint(x, y))) == panel)
+                return {x, y};
+        }
+    }
+    return {};
+}
+
 // A plausible live frame of each kind of unit, ready to be adjusted.
 inline FrameBuilder ignitionFrame(int modelByte = 6)
 {
