@@ -25,6 +25,8 @@
 #include <QPainter>
 #include <QTimer>
 
+#include <cstdio>
+
 static void initFormResources()
 {
     Q_INIT_RESOURCE(orvane);
@@ -60,6 +62,10 @@ MainWindow::MainWindow(ControlLoader &controls, Services services, QWidget *pare
         m_services.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     if (!m_services.endProgram)
         m_services.endProgram = [] { QCoreApplication::exit(0); };
+    if (!m_services.warn)
+        m_services.warn = [](const QString &text) {
+            std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
+        };
     m_background = pictures::background();
     setAttribute(Qt::WA_OpaquePaintEvent);
 
@@ -83,9 +89,14 @@ MainWindow::MainWindow(ControlLoader &controls, Services services, QWidget *pare
     m_editors = std::make_unique<EditorPanel>(m_form, m_link, m_pendingEvents);
     m_table = std::make_unique<TurboTablePanel>(m_form, m_link, m_pendingEvents);
     m_switches = std::make_unique<Switches>(m_form, m_link, *m_session);
-    m_serviceMode = std::make_unique<ServiceMode>(
-        m_form, m_link,
-        m_services.accessCode ? *m_services.accessCode : ServiceMode::accessCodeFromSettings());
+    std::optional<QString> accessCode = m_services.accessCode;
+    if (!accessCode) {
+        const ServiceMode::AccessCodeSetting setting = ServiceMode::accessCodeFromSettings();
+        if (!setting.warning.isEmpty())
+            m_services.warn(setting.warning);
+        accessCode = setting.code;
+    }
+    m_serviceMode = std::make_unique<ServiceMode>(m_form, m_link, accessCode);
 
     startUp();
     connectHandlers();

@@ -37,10 +37,11 @@ public:
         std::function<QDateTime()> now;            // the clock's time
         std::function<void(const QUrl &)> openUrl; // the desktop's "open"
         std::function<std::unique_ptr<MSCom>()> makeSerial;
-        MessageSink *messages = nullptr;        // modal boxes; default: real ones
-        std::function<void()> endProgram;       // Close, and after the close request
-        std::optional<QString> accessCode;      // default: the user's settings
-        std::function<void()> runPendingEvents; // default: the Qt event loop
+        MessageSink *messages = nullptr;           // modal boxes; default: real ones
+        std::function<void()> endProgram;          // Close, and after the close request
+        std::optional<QString> accessCode;         // default: the user's settings
+        std::function<void(const QString &)> warn; // start-up warnings; default: standard error
+        std::function<void()> runPendingEvents;    // default: the Qt event loop
     };
 
     explicit MainWindow(ControlLoader &controls);

@@ -7,31 +7,83 @@
 #include <QDate>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QSettings>
-#include <QStandardPaths>
+#include <QStringDecoder>
 
 namespace {
 
 // The code a unit leaves the factory with; a workshop can change it in its settings.
 constexpr char kFactoryAccessCode[] = "qhmtqhmt";
 
+QString faultText(logic::AccessCodeFault fault)
+{
+    switch (fault) {
+    case logic::AccessCodeFault::WrongLength:
+        return ServiceMode::tr("it is not 8 characters long");
+    case logic::AccessCodeFault::HoldsAtSign:
+        return ServiceMode::tr("it holds an \"@\"");
+    case logic::AccessCodeFault::HoldsControlCharacter:
+        return ServiceMode::tr("it holds a control character");
+    }
+    return {};
+}
+
 } // namespace
 
-ServiceMode::ServiceMode(Form &form, LinkState &state, QString accessCode, QObject *parent)
-    : QObject(parent), m_form(form), m_state(state), m_accessCode(accessCode.toStdU32String())
-{}
+ServiceMode::ServiceMode(Form &form, LinkState &state, const std::optional<QString> &accessCode,
+                         QObject *parent)
+    : QObject(parent), m_form(form), m_state(state)
+{
+    if (accessCode) {
+        std::u32string code = accessCode->toStdU32String();
+        if (!logic::accessCodeFault(code))
+            m_accessCode = std::move(code);
+    }
+}
 
-QString ServiceMode::accessCodeFromSettings()
+QString ServiceMode::settingsPath()
 {
     QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
     if (config.isEmpty())
         config = QDir::homePath() + QStringLiteral("/.config");
-    QSettings settings(config + QStringLiteral("/orvane/orvane.conf"), QSettings::IniFormat);
-    return settings
-        .value(QStringLiteral("service/accessCode"), QString::fromLatin1(kFactoryAccessCode))
-        .toString();
+    return config + QStringLiteral("/orvane/orvane.conf");
+}
+
+ServiceMode::AccessCodeSetting ServiceMode::accessCodeFromSettings(const QString &path)
+{
+    const QString factory = QString::fromLatin1(kFactoryAccessCode);
+    QFile file(path);
+    if (!file.exists())
+        return {factory, {}};
+    // QSettings would read "ab,cdefg" as a list and "ab;cdefg" as "ab"; the code is the text
+    // of its line as written.
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, tr("orvane: the settings file %1 cannot be read (%2); the service "
+                                 "mode stays locked.")
+                                  .arg(QDir::toNativeSeparators(path), file.errorString())};
+    const QByteArray text = file.readAll();
+    const auto raw = logic::rawIniValue(std::string_view(text.constData(), text.size()), "service",
+                                        "accessCode");
+    if (!raw)
+        return {factory, {}};
+
+    QString why;
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString code = utf8(QByteArrayView(raw->data(), static_cast<qsizetype>(raw->size())));
+    if (utf8.hasError())
+        why = tr("it is not UTF-8 text");
+    else if (const auto fault = logic::accessCodeFault(code.toStdU32String()))
+        why = faultText(*fault);
+    if (why.isEmpty())
+        return {code, {}};
+    // The code itself is never shown.
+    return {std::nullopt,
+            tr("orvane: the access code in %1 cannot be used: %2. The value of accessCode in "
+               "section [service] must be exactly 8 characters, none of them \"@\" or a control "
+               "character, written without quotes. The service mode stays locked.")
+                .arg(QDir::toNativeSeparators(path), why)};
 }
 
 void ServiceMode::connectHandlers()
@@ -44,7 +96,9 @@ void ServiceMode::connectHandlers()
 void ServiceMode::onKeyTyped(const QString &text)
 {
     for (const char32_t c : text.toStdU32String()) {
-        if (m_codeBuffer.keyTyped(c, m_accessCode))
+        // The buffer follows the keys even while no code can unlock.
+        const bool matches = m_codeBuffer.keyTyped(c, m_accessCode ? *m_accessCode : U"");
+        if (matches && m_accessCode)
             m_state.ServiceMode = true;
     }
 }

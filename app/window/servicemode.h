@@ -5,6 +5,9 @@
 #include <QObject>
 #include <QString>
 
+#include <optional>
+#include <string>
+
 class QDate;
 class QWidget;
 struct Form;
@@ -17,11 +20,23 @@ class ServiceMode : public QObject
 {
     Q_OBJECT
 public:
-    ServiceMode(Form &form, LinkState &state, QString accessCode, QObject *parent = nullptr);
+    // Without a code, or with one that can never be typed, the service mode stays locked.
+    ServiceMode(Form &form, LinkState &state, const std::optional<QString> &accessCode,
+                QObject *parent = nullptr);
 
-    // The access code from the user's settings (orvane/orvane.conf in the configuration
-    // folder, key "service/accessCode"), or the factory code when none is set.
-    static QString accessCodeFromSettings();
+    // What the settings file says about the access code.
+    struct AccessCodeSetting
+    {
+        std::optional<QString> code; // nothing: the service mode stays locked
+        QString warning;             // for standard error at start; empty when all is well
+    };
+
+    // orvane/orvane.conf in the user's configuration folder.
+    static QString settingsPath();
+    // The code in section [service], key accessCode, taken exactly as written; the factory
+    // code when the file or the key is missing. A file that cannot be read or a code that can
+    // never be typed leaves the service mode locked, with a warning that says why.
+    static AccessCodeSetting accessCodeFromSettings(const QString &path = settingsPath());
 
     void connectHandlers();
 
@@ -38,6 +53,6 @@ protected:
 private:
     Form &m_form;
     LinkState &m_state;
-    std::u32string m_accessCode;
+    std::optional<std::u32string> m_accessCode;
     logic::CodeBuffer m_codeBuffer;
 };

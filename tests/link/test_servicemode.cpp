@@ -73,6 +73,63 @@ TEST(CodeBuffer, AfterALinkLossTheCodeNeedsAnAtSignFirst)
     EXPECT_TRUE(typeAll(buffer, U"@" + code, code));
 }
 
+TEST(AccessCodeSetting, RawValueIsTheTextAfterTheEqualsSign)
+{
+    struct Case
+    {
+        const char *what;
+        std::string file;
+        std::optional<std::string> value;
+    };
+    const Case cases[] = {
+        {"plain", "[service]\naccessCode=qhmtqhmt\n", "qhmtqhmt"},
+        {"a comma is no list", "[service]\naccessCode=ab,cdefg\n", "ab,cdefg"},
+        {"a semicolon is no comment", "[service]\naccessCode=ab;cdefg\n", "ab;cdefg"},
+        {"quotes are kept", "[service]\naccessCode=\"abcdefgh\"\n", "\"abcdefgh\""},
+        {"blanks around are dropped", "[service]\n  accessCode \t= a b c d \r\n", "a b c d"},
+        {"no line end at the end", "[service]\naccessCode=abcdefgh", "abcdefgh"},
+        {"byte order mark", "\xEF\xBB\xBF[service]\naccessCode=abcdefgh\n", "abcdefgh"},
+        {"second = belongs to the value", "[service]\naccessCode=ab=cdefg\n", "ab=cdefg"},
+        {"empty value", "[service]\naccessCode=\n", ""},
+        {"the last one counts", "[service]\naccessCode=first111\naccessCode=second22\n",
+         "second22"},
+        {"section met twice", "[service]\naccessCode=first111\n[other]\n[service]\nx=1\n",
+         "first111"},
+        {"other section", "[other]\naccessCode=abcdefgh\n", {}},
+        {"before any section", "accessCode=abcdefgh\n[service]\n", {}},
+        {"commented out", "[service]\n;accessCode=abcdefgh\n#accessCode=abcdefgh\n", {}},
+        {"names are exact", "[Service]\naccesscode=abcdefgh\n[service]\naccesscode=x\n", {}},
+        {"empty file", "", {}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(rawIniValue(c.file, "service", "accessCode"), c.value) << c.what;
+}
+
+TEST(AccessCodeSetting, OnlyATypableCodeOfEightCharactersIsUsable)
+{
+    struct Case
+    {
+        std::u32string code;
+        std::optional<AccessCodeFault> fault;
+    };
+    const Case cases[] = {
+        {U"qhmtqhmt", {}},
+        {U"ab,cdefg", {}},
+        {U"a b;c=d\u00e9", {}},
+        {U"", AccessCodeFault::WrongLength},
+        {U"qhmtqhm", AccessCodeFault::WrongLength},
+        {U"qhmtqhmtq", AccessCodeFault::WrongLength},
+        {U"qhmt@hmt", AccessCodeFault::HoldsAtSign},
+        {U"qhmt\thmt", AccessCodeFault::HoldsControlCharacter},
+        {U"qhmt\x7Fhmt", AccessCodeFault::HoldsControlCharacter},
+        {U"qhmt\x85hmt", AccessCodeFault::HoldsControlCharacter},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(accessCodeFault(c.code), c.fault)
+            << std::string(c.code.begin(), c.code.end()) << " (" << c.code.size() << ")";
+    }
+}
+
 TEST(LotDate, Words)
 {
     struct Case

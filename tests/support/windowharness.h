@@ -15,11 +15,18 @@
 
 namespace harness {
 
+// Where the window takes its access code from when the test gives none.
+enum class AccessCode {
+    Factory,      // the factory code, whatever the developer's own settings say
+    FromSettings, // the settings file, as the program reads it
+};
+
 // Builds and shows the window. Services the test leaves empty get quiet stand-ins: no web
-// page opens, the program does not end, and the factory access code applies. nullptr with a
-// description when the window could not be built.
+// page opens and the program does not end. nullptr with a description when the window could
+// not be built.
 inline std::unique_ptr<MainWindow> openWindow(ControlLoader &loader, MainWindow::Services services,
-                                              QString *error)
+                                              QString *error,
+                                              AccessCode accessCode = AccessCode::Factory)
 {
     if (!loader.load(error))
         return nullptr;
@@ -27,7 +34,7 @@ inline std::unique_ptr<MainWindow> openWindow(ControlLoader &loader, MainWindow:
         services.openUrl = [](const QUrl &) {};
     if (!services.endProgram)
         services.endProgram = [] {};
-    if (!services.accessCode)
+    if (!services.accessCode && accessCode == AccessCode::Factory)
         services.accessCode = QStringLiteral("qhmtqhmt");
     auto window = std::make_unique<MainWindow>(loader, std::move(services));
     if (!window->isReady()) {

@@ -1,7 +1,14 @@
 #include "windowfixture.h"
 
+#include "window/servicemode.h"
+
 #include <QCalendarWidget>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
+#include <QTemporaryDir>
+
+#include <optional>
 
 class ServiceModeTest : public WindowTest
 {
@@ -127,4 +134,126 @@ TEST_F(ServiceModeTest, InvalidLotCaptionOpensTheCalendarAtToday)
     ASSERT_TRUE(form().Calendar1->isVisible());
     QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(790, 566));
     EXPECT_TRUE(form().Calendar1->isHidden());
+}
+
+namespace {
+
+// A configuration folder of its own for the window under test, in place of the user's.
+class ConfigFolder
+{
+public:
+    ConfigFolder()
+        : m_hadOld(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), m_old(qgetenv("XDG_CONFIG_HOME"))
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
+    }
+    ~ConfigFolder()
+    {
+        if (m_hadOld)
+            qputenv("XDG_CONFIG_HOME", m_old);
+        else
+            qunsetenv("XDG_CONFIG_HOME");
+    }
+    ConfigFolder(const ConfigFolder &) = delete;
+    ConfigFolder &operator=(const ConfigFolder &) = delete;
+
+    bool isValid() const { return m_dir.isValid(); }
+    QString settingsPath() const { return m_dir.filePath(QStringLiteral("orvane/orvane.conf")); }
+
+    bool write(const QByteArray &text) const
+    {
+        QDir().mkpath(m_dir.filePath(QStringLiteral("orvane")));
+        QFile file(settingsPath());
+        return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
+    }
+
+private:
+    QTemporaryDir m_dir;
+    bool m_hadOld;
+    QByteArray m_old;
+};
+
+} // namespace
+
+// The access code comes from a real settings file, read as the program reads it at start.
+TEST(ServiceModeSettings, AccessCodeIsReadAsWrittenAndAnUnusableOneLocks)
+{
+    struct Case
+    {
+        const char *name;
+        std::optional<QByteArray> file; // nothing: no settings file
+        const char *typed;              // a code to try besides the factory one
+        bool factoryUnlocks;
+        bool typedUnlocks;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"no settings file", {}, "zebra123", true, false, false},
+        {"no access code in the file", "[other]\naccessCode=zebra123\n", "zebra123", true, false,
+         false},
+        {"a good code", "[service]\naccessCode=zebra123\n", "zebra123", false, true, false},
+        {"a code with a comma", "[service]\naccessCode=ab,cdefg\n", "ab,cdefg", false, true, false},
+        {"a code with a semicolon", "[service]\r\naccessCode = ab;cdefg\r\n", "ab;cdefg", false,
+         true, false},
+        {"a code too short", "[service]\naccessCode=zebra\n", "zebra", false, false, true},
+        {"a code with an at sign", "[service]\naccessCode=zeb@a123\n", "zeb@a123", false, false,
+         true},
+        {"a code with a control character", "[service]\naccessCode=zeb\x01ra12\n", "zebra12", false,
+         false, true},
+        {"an empty code", "[service]\naccessCode=\n", "", false, false, true},
+        {"a quoted code", "[service]\naccessCode=\"zebra123\"\n", "zebra123", false, false, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ConfigFolder config;
+        ASSERT_TRUE(config.isValid());
+        if (c.file) {
+            ASSERT_TRUE(config.write(*c.file));
+        }
+
+        QStringList warnings;
+        RecordingMessageSink boxes;
+        MainWindow::Services services;
+        services.makeSerial = [] { return std::make_unique<FakeSerial>(); };
+        services.messages = &boxes;
+        services.warn = [&warnings](const QString &text) { warnings.push_back(text); };
+        ControlLoader loader{QStringLiteral(TARVIL_LIBRARY_PATH)};
+        QString error;
+        auto window =
+            harness::openWindow(loader, services, &error, harness::AccessCode::FromSettings);
+        ASSERT_TRUE(window) << error.toStdString();
+
+        const auto unlocks = [&](const QString &code) {
+            window->linkState().ServiceMode = false;
+            QWidget *focus = QApplication::focusWidget();
+            QTest::keyClicks(focus && focus->window() == window.get() ? focus : window.get(),
+                             QStringLiteral("@") + code);
+            return window->linkState().ServiceMode;
+        };
+        EXPECT_EQ(unlocks(QStringLiteral("qhmtqhmt")), c.factoryUnlocks);
+        EXPECT_EQ(unlocks(QString::fromLatin1(c.typed)), c.typedUnlocks);
+
+        ASSERT_EQ(warnings.size(), c.warned ? 1 : 0);
+        if (c.warned) {
+            const QString &w = warnings.front();
+            EXPECT_TRUE(w.contains(config.settingsPath())) << w.toStdString();
+            EXPECT_TRUE(w.contains(QStringLiteral("exactly 8 characters"))) << w.toStdString();
+            EXPECT_TRUE(w.contains(QStringLiteral("locked"))) << w.toStdString();
+            if (c.typed[0] != '\0') {
+                EXPECT_FALSE(w.contains(QString::fromLatin1(c.typed))) << "the code is never shown";
+            }
+        }
+    }
+}
+
+TEST(ServiceModeSettings, AnUnreadableSettingsFileLocks)
+{
+    ConfigFolder config;
+    ASSERT_TRUE(config.isValid());
+    // A folder where the file should be cannot be read whoever runs the test.
+    ASSERT_TRUE(QDir().mkpath(config.settingsPath()));
+    const ServiceMode::AccessCodeSetting setting = ServiceMode::accessCodeFromSettings();
+    EXPECT_FALSE(setting.code);
+    EXPECT_TRUE(setting.warning.contains(config.settingsPath())) << setting.warning.toStdString();
+    EXPECT_TRUE(setting.warning.contains(QStringLiteral("locked")));
 }
