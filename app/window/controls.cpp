@@ -86,6 +86,11 @@ void Panel::paintEvent(QPaintEvent *)
     p.drawImage(QPointF(0, 0), m_picture);
 }
 
+StepBar::StepBar(QWidget *parent) : QWidget(parent)
+{
+    describe();
+}
+
 void StepBar::setFill(double fraction, const QColor &color)
 {
     if (!std::isfinite(fraction))
@@ -95,7 +100,15 @@ void StepBar::setFill(double fraction, const QColor &color)
         return;
     m_fraction = fraction;
     m_color = color;
+    describe();
     update();
+}
+
+void StepBar::describe()
+{
+    const QString text = tr("%1 %").arg(qRound(m_fraction * 100.0));
+    if (accessibleDescription() != text)
+        setAccessibleDescription(text);
 }
 
 void StepBar::paintEvent(QPaintEvent *)

@@ -60,7 +60,8 @@ class StepBar : public QWidget
 {
     Q_OBJECT
 public:
-    using QWidget::QWidget;
+    explicit StepBar(QWidget *parent = nullptr);
+    // Also says how far it is filled, in percent, in the accessible description.
     void setFill(double fraction, const QColor &color);
     double fill() const { return m_fraction; }
 
@@ -68,6 +69,8 @@ protected:
     void paintEvent(QPaintEvent *) override;
 
 private:
+    void describe();
+
     double m_fraction = 0.0;
     QColor m_color;
 };

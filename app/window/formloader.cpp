@@ -192,8 +192,11 @@ QWidget *createWidget(const QJsonObject &c, QWidget *parent)
         button->setAutoDefault(false);
         return button;
     }
+    // Controls whose content the user or a handler changes keep their description with it.
     if (kind == QLatin1String("combo")) {
         auto *combo = new QComboBox(parent);
+        QObject::connect(combo, &QComboBox::currentTextChanged, combo,
+                         [combo](const QString &text) { combo->setAccessibleDescription(text); });
         for (const QJsonValue item : c[u"items"].toArray())
             combo->addItem(item.toString());
         combo->setCurrentIndex(-1);
@@ -201,7 +204,10 @@ QWidget *createWidget(const QJsonObject &c, QWidget *parent)
     }
     if (kind == QLatin1String("text")) {
         auto *edit = new QLineEdit(parent);
+        QObject::connect(edit, &QLineEdit::textChanged, edit,
+                         [edit](const QString &text) { edit->setAccessibleDescription(text); });
         edit->setText(c[u"caption"].toString());
+        edit->setAccessibleDescription(edit->text());
         return edit;
     }
     if (kind == QLatin1String("check")) {
@@ -209,8 +215,16 @@ QWidget *createWidget(const QJsonObject &c, QWidget *parent)
         ui::setCaption(box, c[u"caption"].toString());
         return box;
     }
-    if (kind == QLatin1String("calendar"))
-        return new QCalendarWidget(parent);
+    if (kind == QLatin1String("calendar")) {
+        auto *calendar = new QCalendarWidget(parent);
+        const auto describe = [calendar] {
+            calendar->setAccessibleDescription(
+                calendar->selectedDate().toString(QStringLiteral("yyyy-MM-dd")));
+        };
+        QObject::connect(calendar, &QCalendarWidget::selectionChanged, calendar, describe);
+        describe();
+        return calendar;
+    }
     if (kind == QLatin1String("panel")) {
         auto *panel = new ui::Panel(parent);
         // A click on a panel's own surface takes the focus to it, so that whatever held the
@@ -234,6 +248,9 @@ void applyCommon(QWidget *w, const QJsonObject &c)
         ui::setForeColor(w, ui::colorFromText(c[u"foreColor"].toString()));
     if (c.contains(u"backColor"))
         ui::setBackColor(w, ui::colorFromText(c[u"backColor"].toString()));
+    // What a control with fixed content, such as a picture, shows.
+    if (c.contains(u"description"))
+        w->setAccessibleDescription(c[u"description"].toString());
     w->setEnabled(c[u"enabled"].toBool(true));
     w->setVisible(c[u"visible"].toBool(true));
 }

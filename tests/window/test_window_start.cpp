@@ -3,7 +3,12 @@
 #include <QAccessible>
 #include <QCalendarWidget>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTimer>
+
+#include "window/controls.h"
+
+#include <functional>
 
 namespace {
 int twips(int pixels)
@@ -108,6 +113,63 @@ TEST_F(WindowTest, EveryControlCarriesItsNameAndWhatItShows)
         auto *w = window->findChild<QWidget *>(QString::fromLatin1(tarvil));
         ASSERT_NE(w, nullptr) << tarvil;
         EXPECT_EQ(w->accessibleName(), tarvil);
+    }
+}
+
+TEST_F(WindowTest, DescriptionsFollowWhatTheControlsShow)
+{
+    // Screen readers and UI automation read what a control shows from its description.
+    Form &f = form();
+    struct Case
+    {
+        const char *name;
+        std::string atStart;
+        std::function<void()> change; // none: the control always shows the same
+        std::string afterwards;
+    };
+    const std::string today =
+        QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+    const Case cases[] = {
+        {"ComPort", "1", [&] { f.ComPort->setCurrentIndex(4); }, "5"},
+        {"Text1", "Text1", [&] { f.Text1->setText(QStringLiteral("abc")); }, "abc"},
+        {"Calendar1", today, [&] { f.Calendar1->setSelectedDate(QDate(2009, 3, 21)); },
+         "2009-03-21"},
+        {"Image1", "Technologie Kestrona Canada logo", {}, {}},
+        {"PicSp", "0 %", [&] { static_cast<ui::StepBar *>(f.PicSp)->setFill(0.25, Qt::red); },
+         "25 %"},
+        {"LabData", "2024-05-17 14:03:09",
+         [&] {
+             now = now.addSecs(1);
+             window->writeClock();
+         },
+         "2024-05-17 14:03:10"},
+        {"LabLot", "LOT:",
+         [&] {
+             connectLink();
+             receive(airFuelFrame(14).word(17, 16, 4725).bytes());
+         },
+         "LOT: 2009-03-21"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto *w = window->findChild<QWidget *>(QString::fromLatin1(c.name));
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->accessibleDescription().toStdString(), c.atStart);
+        if (c.change) {
+            c.change();
+            settle();
+            EXPECT_EQ(w->accessibleDescription().toStdString(), c.afterwards);
+        }
+    }
+
+    // Every control that shows something says what; only the panels and lines, which show
+    // nothing of their own, have no description.
+    const auto widgets = window->findChildren<QWidget *>();
+    for (QWidget *w : widgets) {
+        if (w->accessibleName().isEmpty() || qobject_cast<ui::Panel *>(w) ||
+            qobject_cast<ui::Line *>(w))
+            continue;
+        EXPECT_FALSE(w->accessibleDescription().isEmpty()) << w->accessibleName().toStdString();
     }
 }
 
