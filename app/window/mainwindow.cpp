@@ -24,6 +24,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -107,6 +108,7 @@ MainWindow::~MainWindow()
     // Closing the window still moves the focus and may make controls raise events; nothing of
     // that may reach handlers whose objects are going away.
     disconnect(m_focusConnection);
+    disconnect(m_inactiveFocusConnection);
     if (qApp)
         qApp->removeEventFilter(this);
     for (const auto &control : m_controls)
@@ -183,7 +185,7 @@ void MainWindow::connectHandlers()
     m_serviceMode->connectHandlers();
     m_focusConnection =
         connect(qApp, &QApplication::focusChanged, this,
-                [this](QWidget *old, QWidget *now) { guarded([&] { onFocusChanged(old, now); }); });
+                [this](QWidget *, QWidget *now) { guarded([&] { onFocusMoved(now); }); });
     // Key preview: every character typed on the window passes here before its control.
     qApp->installEventFilter(this);
 }
@@ -201,11 +203,33 @@ void MainWindow::onLabWebClick()
     m_services.openUrl(QUrl(m_form.LabWeb->property("url").toString()));
 }
 
-void MainWindow::onFocusChanged(QWidget *old, QWidget *now)
+void MainWindow::onFocusMoved(QWidget *now)
 {
+    QWidget *old = m_focusHolder;
+    if (old == now)
+        return;
+    m_focusHolder = now;
     m_editors->onFocusChanged(old, now);
     m_table->onFocusChanged(old, now);
     m_serviceMode->onFocusChanged(old, now);
+}
+
+void MainWindow::watchFocusWhileInactive()
+{
+    // A click on an inactive window gives the clicked control the window's focus at once, but
+    // the application's focus only once the window system activates the window, which may come
+    // after the click has been handled. The editors must hold their focus before their handlers
+    // run, so the focus within this window is followed while it is inactive too.
+    QWindow *handle = windowHandle();
+    if (!handle || handle == m_watchedWindow)
+        return;
+    disconnect(m_inactiveFocusConnection);
+    m_watchedWindow = handle;
+    m_inactiveFocusConnection =
+        connect(handle, &QWindow::focusObjectChanged, this, [this](QObject *object) {
+            if (!isActiveWindow())
+                guarded([&] { onFocusMoved(qobject_cast<QWidget *>(object)); });
+        });
 }
 
 void MainWindow::onKeyPreview(QObject *target, const QString &text)
@@ -257,6 +281,13 @@ void MainWindow::mousePressEvent(QMouseEvent *event)
     if (m_serviceMode && !childAt(event->position().toPoint()))
         guarded([this] { m_serviceMode->onWindowClick(); });
     QWidget::mousePressEvent(event);
+}
+
+void MainWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (m_ready)
+        watchFocusWhileInactive();
 }
 
 void MainWindow::paintEvent(QPaintEvent *)

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QPointer>
 #include <QUrl>
 #include <QWidget>
 
@@ -23,6 +24,7 @@ class Receiver;
 class ServiceMode;
 class Switches;
 class TurboTablePanel;
+class QWindow;
 
 // The window "Test": the tool's only window. It owns, for the whole run, every control, the
 // serial component, the timers and the link state, and wires each control, timer and
@@ -66,13 +68,15 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void startUp();
     void createTableCells();
     void connectHandlers();
     void onLabWebClick();
-    void onFocusChanged(QWidget *old, QWidget *now);
+    void onFocusMoved(QWidget *now);
+    void watchFocusWhileInactive();
     void onKeyPreview(QObject *target, const QString &text);
 
     Services m_services;
@@ -85,6 +89,10 @@ private:
 
     PendingEvents m_pendingEvents;
     QMetaObject::Connection m_focusConnection;
+    QMetaObject::Connection m_inactiveFocusConnection;
+    QPointer<QWindow> m_watchedWindow;
+    // The widget the focus handlers last saw take the focus.
+    QPointer<QWidget> m_focusHolder;
     std::unique_ptr<MSCom> m_serial;
     std::unique_ptr<MessageSink> m_ownMessages;
     std::unique_ptr<LinkSession> m_session;

@@ -163,3 +163,126 @@ TEST_F(WindowTest, ClickOnTheEditorPanelBackgroundTakesTheFocus)
         c.expectReleased();
     }
 }
+
+TEST_F(WindowTest, TheClickThatActivatesTheWindowEditsLikeAnyOther)
+{
+    // The window system may hand over the click before it activates the window and moves the
+    // focus, or activate it between press and release; the editor that is clicked holds the
+    // focus before its handler runs all the same.
+    enum class Delivery {
+        Quick,            // press and release queued together, the window never activated
+        ActivatedBetween, // press, activation and release queued together
+        OneAfterTheOther, // press handled, then release
+    };
+    struct Case
+    {
+        const char *name;
+        FrameBuilder frame;
+        std::function<QWidget *()> target;
+        Delivery delivery;
+        std::array<int, 3> sent; // position and the two bytes of the frame that follows
+        int slot;                // the editor's EditFocus slot
+    };
+    const auto pane = [this](ControlHandle *Form::*slider, const char *name) {
+        return [this, slider, name] {
+            return (form().*slider)->widget()->findChild<QWidget *>(QString::fromLatin1(name));
+        };
+    };
+    const auto box = [this](std::size_t i) {
+        return [this, i] { return static_cast<QWidget *>(form().Che[i]); };
+    };
+    // The slider cases press and release one after the other: the repeat of a held arrow is
+    // not what is tested here.
+    const Case cases[] = {
+        {"a cylinder box on a 6-cylinder unit",
+         ignitionFrame(6).byte(19, 0xFF),
+         box(1),
+         Delivery::Quick,
+         {12, 0xFD, 0x00},
+         7},
+        {"a cylinder box on a 4-cylinder unit",
+         ignitionFrame(4).byte(19, 0x00),
+         box(6),
+         Delivery::Quick,
+         {12, 0x70, 0x00},
+         7},
+        {"a cylinder box, the window activated between press and release",
+         ignitionFrame(6).byte(19, 0xFF),
+         box(0),
+         Delivery::ActivatedBetween,
+         {12, 0xFE, 0x00},
+         7},
+        {"the right arrow of Max RPM",
+         ignitionFrame(6).word(22, 21, 2000),
+         pane(&Form::HSc_MaxRPM, "PicArrDn"),
+         Delivery::OneAfterTheOther,
+         {9, 0x07, 0xCF},
+         4},
+        {"the right arrow of idle speed on an A/F unit",
+         airFuelFrame(16).byte(25, 100),
+         pane(&Form::HSc_Base, "PicArrDn"),
+         Delivery::OneAfterTheOther,
+         {6, 99, 0x00},
+         5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        form().Pic1->hide();
+        state().ParamImage = {};
+        connectLink();
+        receive(c.frame.bytes());
+        fake->clearOutputs();
+        QWidget *target = c.target();
+        ASSERT_NE(target, nullptr);
+
+        auto other = std::make_unique<OtherWindowActive>();
+        ASSERT_TRUE(other->isActive());
+        ASSERT_FALSE(window->isActiveWindow());
+        switch (c.delivery) {
+        case Delivery::Quick:
+            quickClick(target);
+            break;
+        case Delivery::ActivatedBetween:
+            QMetaObject::invokeMethod(
+                target, [target] { QTest::mousePress(target, Qt::LeftButton); },
+                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                window.get(), [this] { window->activateWindow(); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                target, [target] { QTest::mouseRelease(target, Qt::LeftButton); },
+                Qt::QueuedConnection);
+            break;
+        case Delivery::OneAfterTheOther:
+            QTest::mousePress(target, Qt::LeftButton);
+            QTest::mouseRelease(target, Qt::LeftButton);
+            break;
+        }
+        // A box's click handler ends by moving the focus to Text1.
+        const bool isBox = c.slot == 7;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return window->focusWidget() == (isBox ? static_cast<QWidget *>(form().Text1) : target);
+        })) << "the click was never handled";
+        settle();
+
+        receive(c.frame.bytes());
+        const auto sent = parameterFramesSent();
+        EXPECT_EQ(sent.size(), 1u);
+        if (!sent.empty()) {
+            EXPECT_EQ(sent[0][2], c.sent[0]);
+            EXPECT_EQ(sent[0][3], c.sent[1]);
+            if (sent[0][1] == 2) {
+                EXPECT_EQ(sent[0][4], c.sent[2]);
+            }
+        }
+
+        // However late the activation comes, the focus flags then agree with the focus.
+        other.reset();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }));
+        settle();
+        EXPECT_EQ(state().EditFocus[static_cast<std::size_t>(c.slot)], !isBox);
+        form().Text1->setFocus();
+        settle();
+        EXPECT_FALSE(state().EditFocus[static_cast<std::size_t>(c.slot)]);
+    }
+}

@@ -122,6 +122,36 @@ TEST_F(TurboTest, CellClickBeforeAnyTableFrame)
     EXPECT_EQ(sliderValue(form().HSTB, dispid::SliderMax), 255);
 }
 
+TEST_F(TurboTest, CellAndSliderClickedInAnInactiveWindowStageTheCell)
+{
+    QTest::mouseClick(form().Cmd_TB, Qt::LeftButton);
+    receive(airFuelFrame(16, 252).bytes());
+    const auto table = tableFrame({20000, 10000, 6000, 5000, 4000, 3500, 3000, 2500, 3000},
+                                  {10, 20, 30, 40, 100, 60, 70, 80, 90});
+    receive(table.bytes());
+    fake->clearOutputs();
+
+    OtherWindowActive other;
+    ASSERT_TRUE(other.isActive());
+    ASSERT_FALSE(window->isActiveWindow());
+    quickClick(form().Lab_KD[3]);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->table().editState().CellPosition == 39; }))
+        << "the cell click was never handled";
+    settle();
+    ASSERT_EQ(sliderValue(form().HSTB), 1000);
+
+    // One step right on HSTB: the period of cell 3 becomes (2000 - 1001) + 4000.
+    QWidget *arrow = form().HSTB->widget()->findChild<QWidget *>(QStringLiteral("PicArrDn"));
+    ASSERT_NE(arrow, nullptr);
+    QTest::mousePress(arrow, Qt::LeftButton);
+    QTest::mouseRelease(arrow, Qt::LeftButton);
+    settle();
+    receive(airFuelFrame(16, 252).bytes());
+    const auto sent = parameterFramesSent();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0], hostFrame({0xAA, 0x02, 0x27, 0x13, 0x87, 0x6D}));
+}
+
 TEST_F(WindowTest, SwitchCommandReidentifiesTheUnit)
 {
     connectLink();

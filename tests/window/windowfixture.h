@@ -94,6 +94,36 @@ private:
     ControlLoader m_loader{QStringLiteral(TARVIL_LIBRARY_PATH)};
 };
 
+// Another top-level window holds the activation while it lives, as when the technician comes
+// back from another program: the tool's window is shown but not active.
+class OtherWindowActive
+{
+public:
+    OtherWindowActive()
+    {
+        m_other.setWindowTitle(QStringLiteral("another program"));
+        m_other.resize(200, 100);
+        m_other.show();
+        m_other.activateWindow();
+        m_active = QTest::qWaitFor([this] { return QApplication::activeWindow() == &m_other; });
+    }
+    bool isActive() const { return m_active; }
+
+private:
+    QWidget m_other;
+    bool m_active = false;
+};
+
+// A quick click: press and release are queued together, as the window system hands over a
+// click that came while the program was busy; neither waits for the other's handlers.
+inline void quickClick(QWidget *w, QPoint at = {})
+{
+    QMetaObject::invokeMethod(
+        w, [w, at] { QTest::mousePress(w, Qt::LeftButton, {}, at); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        w, [w, at] { QTest::mouseRelease(w, Qt::LeftButton, {}, at); }, Qt::QueuedConnection);
+}
+
 // A point of a panel's own surface that no control covers, as the window shows it; a null point
 // when there is none.
 inline QPoint backgroundPoint(QWidget *panel)
