@@ -11,6 +11,7 @@
 #include <QSpontaneKeyEvent>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 namespace harness {
@@ -53,10 +54,12 @@ inline void handlePosted()
     QCoreApplication::sendPostedEvents();
 }
 
-// A press and its release on `w` at `pos`, posted together and handled.
-inline void quickClick(QWidget *w, QPoint pos)
+// A press and its release on `w` at `pos` (its centre when not given), posted together and
+// handled.
+inline void quickClick(QWidget *w, std::optional<QPoint> pos = std::nullopt)
 {
-    postMouse(w, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}, pos);
+    postMouse(w, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease},
+              pos.value_or(w->rect().center()));
     handlePosted();
 }
 

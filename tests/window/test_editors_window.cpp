@@ -172,7 +172,6 @@ TEST_F(WindowTest, TheClickThatActivatesTheWindowEditsLikeAnyOther)
     enum class Delivery {
         Quick,            // press and release queued together, the window never activated
         ActivatedBetween, // press, activation and release queued together
-        OneAfterTheOther, // press handled, then release
     };
     struct Case
     {
@@ -191,8 +190,6 @@ TEST_F(WindowTest, TheClickThatActivatesTheWindowEditsLikeAnyOther)
     const auto box = [this](std::size_t i) {
         return [this, i] { return static_cast<QWidget *>(form().Che[i]); };
     };
-    // The slider cases press and release one after the other: the repeat of a held arrow is
-    // not what is tested here.
     const Case cases[] = {
         {"a cylinder box on a 6-cylinder unit",
          ignitionFrame(6).byte(19, 0xFF),
@@ -215,13 +212,13 @@ TEST_F(WindowTest, TheClickThatActivatesTheWindowEditsLikeAnyOther)
         {"the right arrow of Max RPM",
          ignitionFrame(6).word(22, 21, 2000),
          pane(&Form::HSc_MaxRPM, "PicArrDn"),
-         Delivery::OneAfterTheOther,
+         Delivery::Quick,
          {9, 0x07, 0xCF},
          4},
         {"the right arrow of idle speed on an A/F unit",
          airFuelFrame(16).byte(25, 100),
          pane(&Form::HSc_Base, "PicArrDn"),
-         Delivery::OneAfterTheOther,
+         Delivery::Quick,
          {6, 99, 0x00},
          5},
     };
@@ -240,7 +237,7 @@ TEST_F(WindowTest, TheClickThatActivatesTheWindowEditsLikeAnyOther)
         ASSERT_FALSE(window->isActiveWindow());
         switch (c.delivery) {
         case Delivery::Quick:
-            quickClick(target);
+            harness::quickClick(target);
             break;
         case Delivery::ActivatedBetween:
             QMetaObject::invokeMethod(
@@ -251,10 +248,6 @@ TEST_F(WindowTest, TheClickThatActivatesTheWindowEditsLikeAnyOther)
             QMetaObject::invokeMethod(
                 target, [target] { QTest::mouseRelease(target, Qt::LeftButton); },
                 Qt::QueuedConnection);
-            break;
-        case Delivery::OneAfterTheOther:
-            QTest::mousePress(target, Qt::LeftButton);
-            QTest::mouseRelease(target, Qt::LeftButton);
             break;
         }
         // A box's click handler ends by moving the focus to Text1.

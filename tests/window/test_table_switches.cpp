@@ -134,7 +134,7 @@ TEST_F(TurboTest, CellAndSliderClickedInAnInactiveWindowStageTheCell)
     OtherWindowActive other;
     ASSERT_TRUE(other.isActive());
     ASSERT_FALSE(window->isActiveWindow());
-    quickClick(form().Lab_KD[3]);
+    harness::quickClick(form().Lab_KD[3]);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->table().editState().CellPosition == 39; }))
         << "the cell click was never handled";
     settle();
@@ -143,8 +143,7 @@ TEST_F(TurboTest, CellAndSliderClickedInAnInactiveWindowStageTheCell)
     // One step right on HSTB: the period of cell 3 becomes (2000 - 1001) + 4000.
     QWidget *arrow = form().HSTB->widget()->findChild<QWidget *>(QStringLiteral("PicArrDn"));
     ASSERT_NE(arrow, nullptr);
-    QTest::mousePress(arrow, Qt::LeftButton);
-    QTest::mouseRelease(arrow, Qt::LeftButton);
+    harness::quickClick(arrow);
     settle();
     receive(airFuelFrame(16, 252).bytes());
     const auto sent = parameterFramesSent();

@@ -7,6 +7,7 @@
 #include "link/linksession.h"
 #include "link/messages.h"
 #include "logicframes.h"
+#include "support/postedinput.h"
 #include "support/windowharness.h"
 #include "window/mainwindow.h"
 
@@ -113,16 +114,6 @@ private:
     QWidget m_other;
     bool m_active = false;
 };
-
-// A quick click: press and release are queued together, as the window system hands over a
-// click that came while the program was busy; neither waits for the other's handlers.
-inline void quickClick(QWidget *w, QPoint at = {})
-{
-    QMetaObject::invokeMethod(
-        w, [w, at] { QTest::mousePress(w, Qt::LeftButton, {}, at); }, Qt::QueuedConnection);
-    QMetaObject::invokeMethod(
-        w, [w, at] { QTest::mouseRelease(w, Qt::LeftButton, {}, at); }, Qt::QueuedConnection);
-}
 
 // A point of a panel's own surface that no control covers, as the window shows it; a null point
 // when there is none.
