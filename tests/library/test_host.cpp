@@ -5,6 +5,7 @@
 #include "library/registry.h"
 #include "library/typeinfo.h"
 #include "library/units.h"
+#include "support/scopedenv.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -63,34 +64,6 @@ struct EntryPoints
     TarvilFindResourceFn findResource = nullptr;
 };
 
-// Points the user's data folder at a temporary one for the life of the object.
-class ScopedDataHome
-{
-public:
-    ScopedDataHome()
-        : m_had(qEnvironmentVariableIsSet("XDG_DATA_HOME")), m_saved(qgetenv("XDG_DATA_HOME"))
-    {
-        qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.path()));
-    }
-    ~ScopedDataHome()
-    {
-        if (m_had)
-            qputenv("XDG_DATA_HOME", m_saved);
-        else
-            qunsetenv("XDG_DATA_HOME");
-    }
-    QString path() const { return m_dir.path(); }
-    bool isEmpty() const
-    {
-        return QDir(m_dir.path())
-            .isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    }
-
-private:
-    QTemporaryDir m_dir;
-    bool m_had;
-    QByteArray m_saved;
-};
 
 QString classIdText(std::string_view className)
 {
@@ -603,7 +576,7 @@ TEST_F(HostTest, HandleStaysSafeAfterQtDeletedTheWidget)
 
 TEST_F(HostTest, RegisterThenUnregisterLeavesNothingBehind)
 {
-    ScopedDataHome home;
+    harness::ScopedFolder home{"XDG_DATA_HOME"};
     ASSERT_EQ(m_entry.registerServer(), S_OK);
     const QString file = registry::recordsFile();
     ASSERT_TRUE(file.startsWith(home.path()));
@@ -637,7 +610,7 @@ TEST_F(HostTest, RegisterThenUnregisterLeavesNothingBehind)
 
 TEST_F(HostTest, RegistrationToolRegistersAndUnregisters)
 {
-    ScopedDataHome home;
+    harness::ScopedFolder home{"XDG_DATA_HOME"};
     const QString tool = QStringLiteral(TARVILREG_TOOL);
     QProcess p;
     p.start(tool, {QStringLiteral("-s"), libraryPath()});

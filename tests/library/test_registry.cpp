@@ -1,4 +1,5 @@
 #include "library/registry.h"
+#include "support/scopedenv.h"
 
 #include <QDir>
 #include <QFile>
@@ -149,17 +150,11 @@ TEST(RegistrationRecords, AnUnwritablePlaceFailsTheCall)
 
 TEST(RegistrationRecords, FileFollowsTheUsersDataFolder)
 {
-    const QByteArray saved = qgetenv("XDG_DATA_HOME");
-    const bool had = qEnvironmentVariableIsSet("XDG_DATA_HOME");
-
-    qputenv("XDG_DATA_HOME", "/tmp/some-data");
+    const harness::ScopedEnv dataHome("XDG_DATA_HOME", "/tmp/some-data");
     EXPECT_EQ(registry::recordsFile(), QStringLiteral("/tmp/some-data/tarvil/registry.ini"));
     const QString fallback = QDir::homePath() + QStringLiteral("/.local/share/tarvil/registry.ini");
-    qputenv("XDG_DATA_HOME", "relative/path"); // not a valid data folder
+    dataHome.set("relative/path"); // not a valid data folder
     EXPECT_EQ(registry::recordsFile(), fallback);
-    qunsetenv("XDG_DATA_HOME");
+    dataHome.set(QByteArray());
     EXPECT_EQ(registry::recordsFile(), fallback);
-
-    if (had)
-        qputenv("XDG_DATA_HOME", saved);
 }

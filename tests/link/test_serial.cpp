@@ -6,6 +6,7 @@
 #include "link/portresolver.h"
 #include "link/serialport.h"
 #include "sessionfixture.h"
+#include "support/scopedenv.h"
 
 #include <QDir>
 #include <QFile>
@@ -252,17 +253,14 @@ TEST_F(Resolver, LinkInTheConfigFolderElseTheUsbAdapter)
 
 TEST(ResolverEnvironment, XdgConfigHomeWhenAbsoluteElseHomeConfig)
 {
-    const QByteArray saved = qgetenv("XDG_CONFIG_HOME");
-    qputenv("XDG_CONFIG_HOME", "/srv/cfg");
+    const harness::ScopedEnv configHome("XDG_CONFIG_HOME", "/srv/cfg");
     EXPECT_EQ(PortResolver::fromEnvironment().configHome(), QStringLiteral("/srv/cfg"));
-    qputenv("XDG_CONFIG_HOME", "relative/cfg");
+    configHome.set("relative/cfg");
     EXPECT_EQ(PortResolver::fromEnvironment().configHome(),
               QDir::homePath() + QStringLiteral("/.config"));
-    qunsetenv("XDG_CONFIG_HOME");
+    configHome.set(QByteArray());
     EXPECT_EQ(PortResolver::fromEnvironment().linkPath(3),
               QDir::homePath() + QStringLiteral("/.config/orvane/ports/com3"));
-    if (!saved.isNull())
-        qputenv("XDG_CONFIG_HOME", saved);
 }
 
 TEST(OpenFailure, ClassifiedFromTheErrorAndTheDevice)

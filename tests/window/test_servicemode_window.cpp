@@ -1,3 +1,4 @@
+#include "support/scopedenv.h"
 #include "windowfixture.h"
 
 #include "window/servicemode.h"
@@ -142,35 +143,18 @@ namespace {
 class ConfigFolder
 {
 public:
-    ConfigFolder()
-        : m_hadOld(qEnvironmentVariableIsSet("XDG_CONFIG_HOME")), m_old(qgetenv("XDG_CONFIG_HOME"))
-    {
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir.path()));
-    }
-    ~ConfigFolder()
-    {
-        if (m_hadOld)
-            qputenv("XDG_CONFIG_HOME", m_old);
-        else
-            qunsetenv("XDG_CONFIG_HOME");
-    }
-    ConfigFolder(const ConfigFolder &) = delete;
-    ConfigFolder &operator=(const ConfigFolder &) = delete;
-
-    bool isValid() const { return m_dir.isValid(); }
-    QString settingsPath() const { return m_dir.filePath(QStringLiteral("orvane/orvane.conf")); }
+    bool isValid() const { return m_folder.isValid(); }
+    QString settingsPath() const { return m_folder.filePath(QStringLiteral("orvane/orvane.conf")); }
 
     bool write(const QByteArray &text) const
     {
-        QDir().mkpath(m_dir.filePath(QStringLiteral("orvane")));
+        QDir().mkpath(m_folder.filePath(QStringLiteral("orvane")));
         QFile file(settingsPath());
         return file.open(QIODevice::WriteOnly) && file.write(text) == text.size();
     }
 
 private:
-    QTemporaryDir m_dir;
-    bool m_hadOld;
-    QByteArray m_old;
+    harness::ScopedFolder m_folder{"XDG_CONFIG_HOME"};
 };
 
 } // namespace
