@@ -13,10 +13,10 @@
 
 #include "fuzzsupport.h"
 
+#include "binding/propertybag.h"
+#include "binding/typeinfo.h"
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
-#include "library/propertybag.h"
-#include "library/typeinfo.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "host/controlhandle.h"
 
+#include "binding/units.h"
 #include "host/tarvilmodule.h"
-#include "library/units.h"
 
 #include <QWidget>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "library/binding.h"
-#include "library/propertybag.h"
-#include "library/variant.h"
+#include "binding/binding.h"
+#include "binding/propertybag.h"
+#include "binding/variant.h"
 
 #include <QRect>
 #include <QString>

@@ -1,10 +1,10 @@
 #include "host/controlloader.h"
 #include "host/controlhandle.h"
 
+#include "binding/registry.h"
+#include "binding/typeinfo.h"
+#include "binding/units.h"
 #include "host/tarvilmodule.h"
-#include "library/registry.h"
-#include "library/typeinfo.h"
-#include "library/units.h"
 #include "numeric/runtimeerror.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/binding.h"
+#include "binding/binding.h"
 
 #include <QString>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/typeinfo.h"
+#include "binding/typeinfo.h"
 
 // The members and events of Tarvil's controls the window uses, by dispatch id, taken from
 // the library's type description.

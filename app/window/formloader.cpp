@@ -1,8 +1,8 @@
 #include "window/formloader.h"
 
+#include "binding/propertybag.h"
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
-#include "library/propertybag.h"
 #include "window/controls.h"
 #include "window/pictures.h"
 

@@ -1,8 +1,8 @@
 #include "gauge/metergraphmodel.h"
 
-#include "library/controlsite.h"
-#include "library/propertybag.h"
-#include "library/variant.h"
+#include "binding/controlsite.h"
+#include "binding/propertybag.h"
+#include "binding/variant.h"
 #include "numeric/checked.h"
 #include "numeric/format.h"
 #include "numeric/rounding.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "library/typeinfo.h"
-#include "library/variant.h"
+#include "binding/typeinfo.h"
+#include "binding/variant.h"
 
 #include <span>
 #include <string_view>

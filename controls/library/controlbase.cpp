@@ -1,6 +1,6 @@
 #include "library/controlbase.h"
 
-#include "library/units.h"
+#include "binding/units.h"
 #include "numeric/runtimeerror.h"
 
 #include <QCoreApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "library/binding.h"
-#include "library/typeinfo.h"
+#include "binding/binding.h"
+#include "binding/typeinfo.h"
 
 #include <QPointer>
 #include <QRect>

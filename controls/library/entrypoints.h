@@ -1,10 +1,10 @@
 #pragma once
 
 // The functions libtarvil.so exports by name for hosts and for the registration tool. Hosts
-// look them up at run time (see the function types in library/binding.h); this declaration is
+// look them up at run time (see the function types in binding/binding.h); this declaration is
 // for code linked with the library itself.
 
-#include "library/binding.h"
+#include "binding/binding.h"
 
 #define TARVIL_EXPORT __attribute__((visibility("default")))
 

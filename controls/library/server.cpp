@@ -1,11 +1,11 @@
 // The library as a control server: its live-object count, the class factories and the
 // exported entry points.
 
+#include "binding/registry.h"
+#include "binding/typeinfo.h"
 #include "library/controlbase.h"
 #include "library/entrypoints.h"
-#include "library/registry.h"
 #include "library/toolbox.h"
-#include "library/typeinfo.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -5,7 +5,7 @@
 //
 // LIBRARY defaults to libtarvil.so beside this program.
 
-#include "library/binding.h"
+#include "binding/binding.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>

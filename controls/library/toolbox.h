@@ -3,7 +3,7 @@
 // The toolbox pictures of the three classes, drawn by code at build time: 16 x 15 pixels in
 // the classic 16-colour palette, on the toolbox's silver.
 
-#include "library/typeinfo.h"
+#include "binding/typeinfo.h"
 
 #include <array>
 #include <cstdint>

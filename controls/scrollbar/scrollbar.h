@@ -1,7 +1,7 @@
 #pragma once
 
-#include "library/controlsite.h"
-#include "library/propertybag.h"
+#include "binding/controlsite.h"
+#include "binding/propertybag.h"
 #include "scrollbar/scrollbarmodel.h"
 #include "scrollbar/scrollbarpictures.h"
 

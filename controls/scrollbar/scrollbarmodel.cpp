@@ -1,6 +1,6 @@
 #include "scrollbar/scrollbarmodel.h"
 
-#include "library/propertybag.h"
+#include "binding/propertybag.h"
 #include "numeric/checked.h"
 #include "numeric/rounding.h"
 

@@ -1,6 +1,6 @@
 #include "gauge/metergraph.h"
 
-#include "library/propertybag.h"
+#include "binding/propertybag.h"
 #include "numeric/runtimeerror.h"
 
 #include <QCoreApplication>

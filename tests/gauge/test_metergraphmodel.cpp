@@ -1,7 +1,7 @@
 #include "gauge/metergraphmodel.h"
 
-#include "library/controlsite.h"
-#include "library/propertybag.h"
+#include "binding/controlsite.h"
+#include "binding/propertybag.h"
 #include "numeric/runtimeerror.h"
 
 #include <QStringList>

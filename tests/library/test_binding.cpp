@@ -1,7 +1,7 @@
-#include "library/binding.h"
+#include "binding/binding.h"
+#include "binding/typeinfo.h"
+#include "binding/units.h"
 #include "library/toolbox.h"
-#include "library/typeinfo.h"
-#include "library/units.h"
 
 #include <gtest/gtest.h>
 

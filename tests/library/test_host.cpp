@@ -1,10 +1,10 @@
 // A host of the built libtarvil.so, loaded at run time as the program loads it: it creates each
 // class by id, drives the lifecycle, binds late by dispatch id and listens to events.
 
+#include "binding/registry.h"
+#include "binding/typeinfo.h"
+#include "binding/units.h"
 #include "host/controlloader.h"
-#include "library/registry.h"
-#include "library/typeinfo.h"
-#include "library/units.h"
 #include "support/scopedenv.h"
 
 #include <QCoreApplication>

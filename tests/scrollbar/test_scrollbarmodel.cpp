@@ -1,6 +1,6 @@
 #include "scrollbarfixture.h"
 
-#include "library/propertybag.h"
+#include "binding/propertybag.h"
 #include "numeric/rounding.h"
 #include "numeric/runtimeerror.h"
 #include "scrollbar/classickeys.h"

@@ -9,8 +9,8 @@
 //
 // The library writes them (DllRegisterServer), hosts read them to find the library.
 
-#include "library/binding.h"
-#include "library/typeinfo.h"
+#include "binding/binding.h"
+#include "binding/typeinfo.h"
 
 #include <QString>
 

@@ -6,9 +6,9 @@
 // and saved-state convention. Everything here is plain C++ over Qt Core; a host includes it
 // without linking the controls.
 
-#include "library/controlsite.h"
-#include "library/propertybag.h"
-#include "library/variant.h"
+#include "binding/controlsite.h"
+#include "binding/propertybag.h"
+#include "binding/variant.h"
 
 #include <QRect>
 #include <QString>

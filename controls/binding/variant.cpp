@@ -1,4 +1,4 @@
-#include "library/variant.h"
+#include "binding/variant.h"
 
 #include "numeric/rounding.h"
 #include "numeric/runtimeerror.h"
@@ -94,7 +94,8 @@ QString Variant::toString() const
     case VarType::R8:
         return QString::number(std::get<double>(m_v), 'g', 15);
     case VarType::Bool:
-        return std::get<VariantBool>(m_v).value() ? QStringLiteral("True") : QStringLiteral("False");
+        return std::get<VariantBool>(m_v).value() ? QStringLiteral("True")
+                                                  : QStringLiteral("False");
     case VarType::Str:
         return std::get<QString>(m_v);
     }

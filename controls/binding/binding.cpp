@@ -1,4 +1,4 @@
-#include "library/binding.h"
+#include "binding/binding.h"
 
 namespace tarvil {
 

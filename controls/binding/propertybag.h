@@ -1,6 +1,6 @@
 #pragma once
 
-#include "library/variant.h"
+#include "binding/variant.h"
 
 #include <QString>
 

@@ -6,8 +6,8 @@
 //
 //     constexpr tarvil::DispId MeterGraphValue = tarvil::memberId("MeterGraph", "Value");
 
-#include "library/binding.h"
-#include "library/variant.h"
+#include "binding/binding.h"
+#include "binding/variant.h"
 
 #include <array>
 #include <cstdint>

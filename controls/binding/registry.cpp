@@ -1,4 +1,4 @@
-#include "library/registry.h"
+#include "binding/registry.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "library/propertybag.h"
+#include "binding/propertybag.h"
 
 namespace tarvil {
 
