@@ -1,3 +1,6 @@
+// MeterGraph behind the binding: each member of its interface reaches the widget by name, and
+// the lifecycle the host drives goes to the widget as it comes.
+
 #include "gauge/metergraph.h"
 #include "library/accessors.h"
 #include "library/controlbase.h"

@@ -1,3 +1,6 @@
+// GHScrollBar and GVScrollBar behind the binding: each member of their interface reaches the
+// widget by name, and the widget's events go to every connected sink of the host.
+
 #include "library/accessors.h"
 #include "library/controlbase.h"
 #include "numeric/runtimeerror.h"
