@@ -1,5 +1,6 @@
 #include "link/receiver.h"
 
+#include "binding/units.h"
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
 #include "link/dispids.h"
@@ -26,7 +27,7 @@
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
+using tarvil::units::kTwipsPerPixel;
 
 QString text(std::string_view s)
 {

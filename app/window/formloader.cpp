@@ -1,6 +1,7 @@
 #include "window/formloader.h"
 
 #include "binding/propertybag.h"
+#include "binding/units.h"
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
 #include "window/controls.h"
@@ -24,7 +25,7 @@
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
+using tarvil::units::kTwipsPerPixel;
 
 int px(double twips)
 {

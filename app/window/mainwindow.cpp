@@ -1,5 +1,6 @@
 #include "window/mainwindow.h"
 
+#include "binding/units.h"
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
 #include "link/editorpanel.h"
@@ -35,7 +36,7 @@ static void initFormResources()
 
 namespace {
 
-constexpr double kTwipsPerPixel = 15.0;
+using tarvil::units::kTwipsPerPixel;
 
 template <typename F> void guarded(F &&handler) noexcept
 {

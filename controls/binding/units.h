@@ -4,10 +4,12 @@
 #include <cstdlib>
 
 // The length units at the binding: twips (1/1440 inch) in every model and in the host's form,
-// HIMETRIC (1/100 mm) in saved extents, pixels only on screen (15 twips each at 96 dpi).
+// HIMETRIC (1/100 mm) in saved extents, pixels only on screen.
 namespace tarvil::units {
 
-inline constexpr int TwipsPerPixel = 15;
+// Twips in one logical pixel at 96 dpi, the one figure every conversion to and from the screen
+// uses. A double, so that twips divided by it keep their fraction until the caller rounds.
+inline constexpr double kTwipsPerPixel = 15.0;
 
 // a * num / den to the nearest integer, halves away from zero: the platform's MulDiv, which its
 // extent conversions use.
@@ -31,13 +33,14 @@ constexpr std::int32_t himetricToTwips(std::int32_t himetric)
     return mulDiv(himetric, 1440, 2540);
 }
 
+// Whole pixels for whole twips, halves away from zero; and back.
 constexpr std::int32_t twipsToPixels(std::int32_t twips)
 {
-    return mulDiv(twips, 1, TwipsPerPixel);
+    return mulDiv(twips, 1, static_cast<std::int32_t>(kTwipsPerPixel));
 }
 constexpr std::int32_t pixelsToTwips(std::int32_t pixels)
 {
-    return pixels * TwipsPerPixel;
+    return pixels * static_cast<std::int32_t>(kTwipsPerPixel);
 }
 
 } // namespace tarvil::units

@@ -1,5 +1,6 @@
 #include "gauge/metergraph.h"
 
+#include "binding/units.h"
 #include "numeric/runtimeerror.h"
 
 #include <QPaintEvent>
@@ -15,7 +16,8 @@
 namespace tarvil {
 namespace {
 
-constexpr double kTwipsPerPixel = 15;
+using units::kTwipsPerPixel;
+
 // Texts are laid out for a 96 dpi display: a point is 96 / 72 logical pixels on every screen.
 constexpr double kPixelsPerPoint = 96.0 / 72.0;
 // A font that large is not a dial any more; the cap only keeps a huge control from asking the

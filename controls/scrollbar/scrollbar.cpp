@@ -1,5 +1,6 @@
 #include "scrollbar/scrollbar.h"
 
+#include "binding/units.h"
 #include "numeric/runtimeerror.h"
 #include "scrollbar/classickeys.h"
 #include "scrollbar/scrollbaraccessible.h"
@@ -19,7 +20,7 @@ Q_LOGGING_CATEGORY(lcScrollBar, "tarvil.scrollbar")
 namespace tarvil {
 namespace {
 
-constexpr double TwipsPerPixel = 15.0;
+using units::kTwipsPerPixel;
 
 // The auto-repeat on the event loop.
 class QtRepeatTimer : public RepeatTimer
@@ -42,7 +43,7 @@ private:
 QRect pixelRect(const TwipRect &r)
 {
     const auto px = [](double twips) {
-        return static_cast<int>(std::lround(twips / TwipsPerPixel));
+        return static_cast<int>(std::lround(twips / kTwipsPerPixel));
     };
     const int left = px(r.left);
     const int top = px(r.top);
@@ -54,7 +55,7 @@ QRect pixelRect(const TwipRect &r)
 QSize pixelSize(const TwipSize &s)
 {
     const auto px = [](double twips) {
-        return static_cast<int>(std::ceil(twips / TwipsPerPixel - 1e-6));
+        return static_cast<int>(std::ceil(twips / kTwipsPerPixel - 1e-6));
     };
     return QSize(px(s.width), px(s.height));
 }
@@ -195,8 +196,8 @@ void ScrollBar::layoutToWidgetSize()
     m_inLayout = true;
     Finally done{[this] { m_inLayout = false; }};
     for (int round = 0; round < 4; ++round) {
-        const TwipSize given{static_cast<float>(width() * TwipsPerPixel),
-                             static_cast<float>(height() * TwipsPerPixel)};
+        const TwipSize given{static_cast<float>(width() * kTwipsPerPixel),
+                             static_cast<float>(height() * kTwipsPerPixel)};
         const QSize wanted = pixelSize(m_model.LayoutBar(given));
         if (wanted == size())
             return;
@@ -218,8 +219,8 @@ void ScrollBar::paneMouse(ScrollBarPane pane, QEvent::Type type, QPointF panePix
     // fraction of a pixel away from the pane widget.
     const QPointF control = QPointF(paneWidget(pane)->pos()) + panePixels;
     const TwipRect &g = m_model.pane(pane).geometry;
-    const auto x = static_cast<float>(control.x() * TwipsPerPixel - g.left);
-    const auto y = static_cast<float>(control.y() * TwipsPerPixel - g.top);
+    const auto x = static_cast<float>(control.x() * kTwipsPerPixel - g.left);
+    const auto y = static_cast<float>(control.y() * kTwipsPerPixel - g.top);
     runInput([&] {
         switch (type) {
         case QEvent::MouseButtonPress:

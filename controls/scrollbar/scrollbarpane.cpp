@@ -1,5 +1,6 @@
 #include "scrollbar/scrollbarpane.h"
 
+#include "binding/units.h"
 #include "scrollbar/scrollbar.h"
 
 #include <QFocusEvent>
@@ -10,7 +11,7 @@
 namespace tarvil {
 namespace {
 
-constexpr double TwipsPerPixel = 15.0;
+using units::kTwipsPerPixel;
 
 const char *elementName(ScrollBarPane pane)
 {
@@ -29,8 +30,8 @@ const char *elementName(ScrollBarPane pane)
 
 QRectF toPixels(const TwipRect &r)
 {
-    return {r.left / TwipsPerPixel, r.top / TwipsPerPixel, r.width / TwipsPerPixel,
-            r.height / TwipsPerPixel};
+    return {r.left / kTwipsPerPixel, r.top / kTwipsPerPixel, r.width / kTwipsPerPixel,
+            r.height / kTwipsPerPixel};
 }
 
 } // namespace
