@@ -80,7 +80,7 @@ MeterGraph::MeterGraph(QWidget *parent)
     // Screen readers and UI automation find a gauge by its instance name and read its value.
     connect(this, &QObject::objectNameChanged, this,
             [this](const QString &name) { setAccessibleName(name); });
-    setAccessibleDescription(m_model.Lab1().text);
+    setAccessibleDescription(m_model.valueText().text);
 }
 
 MeterGraph::~MeterGraph() = default;
@@ -208,7 +208,7 @@ void MeterGraph::setLFmt(const QString &v)
 
 void MeterGraph::valueTextChanged()
 {
-    const QString &text = m_model.Lab1().text;
+    const QString &text = m_model.valueText().text;
     if (accessibleDescription() != text)
         setAccessibleDescription(text);
 }
@@ -241,8 +241,8 @@ void MeterGraph::needleOrTextMoved()
 
 QRect MeterGraph::needleArea() const
 {
-    const LineElement &needle = m_model.Lin1();
-    const LineElement &tail = m_model.Lin2();
+    const LineElement &needle = m_model.needle();
+    const LineElement &tail = m_model.needleTail();
     QRectF area;
     if (needle.visible)
         area |= lineBounds(needle).adjusted(-needle.width / 2.0, -needle.width / 2.0,
@@ -257,7 +257,7 @@ QRect MeterGraph::needleArea() const
 
 QRect MeterGraph::valueTextArea() const
 {
-    const TextElement &e = m_model.Lab1();
+    const TextElement &e = m_model.valueText();
     if (!e.visible || e.text.isEmpty())
         return {};
     const QSizeF size = measure(e.text, e.fontSize);
@@ -314,7 +314,7 @@ void MeterGraph::paintDial(QPainter &p, const QPaintDevice &device) const
     for (const ElementKind kind : kStackingOrder) {
         switch (kind) {
         case ElementKind::Face: {
-            const ShapeElement &face = m_model.ShapeMeter();
+            const ShapeElement &face = m_model.face();
             if (!face.visible)
                 break;
             const QRectF box = toPixels(face.left, face.top, face.width, face.height);
@@ -332,16 +332,16 @@ void MeterGraph::paintDial(QPainter &p, const QPaintDevice &device) const
         }
         case ElementKind::Ticks:
             for (int i = 0; i <= MeterGraphModel::kTickCount; ++i)
-                if (const LineElement *tick = m_model.Linr(i))
+                if (const LineElement *tick = m_model.tick(i))
                     paintLine(p, *tick);
             break;
         case ElementKind::Numbers:
             for (int i = 0; i <= MeterGraphModel::kTickCount; i += 5)
-                if (const TextElement *number = m_model.Labr(i))
+                if (const TextElement *number = m_model.scaleNumber(i))
                     paintText(p, *number, device);
             break;
         case ElementKind::Title:
-            paintText(p, m_model.Lab2(), device);
+            paintText(p, m_model.title(), device);
             break;
         case ElementKind::ValueText:
         case ElementKind::NeedleTail:
@@ -377,13 +377,13 @@ void MeterGraph::paintEvent(QPaintEvent *event)
     for (const ElementKind kind : kStackingOrder) {
         switch (kind) {
         case ElementKind::ValueText:
-            paintText(p, m_model.Lab1(), *this);
+            paintText(p, m_model.valueText(), *this);
             break;
         case ElementKind::NeedleTail:
-            paintLine(p, m_model.Lin2());
+            paintLine(p, m_model.needleTail());
             break;
         case ElementKind::Needle:
-            paintLine(p, m_model.Lin1());
+            paintLine(p, m_model.needle());
             break;
         default:
             break; // in the cached dial

@@ -63,31 +63,31 @@ QString formatted(float x, const QString &pattern)
 MeterGraphModel::MeterGraphModel(TextMeasure measure)
     : m_measure(measure ? std::move(measure) : TextMeasure(&approximateTextSize))
 {
-    m_shapeMeter.fill = kBlack;
-    m_shapeMeter.border = kGreen;
+    m_face.fill = kBlack;
+    m_face.border = kGreen;
 
-    m_lin1.colour = kWhite;
-    m_lin1.width = 1;
-    m_lin2.colour = kWhite;
-    m_lin2.width = 5;
+    m_needle.colour = kWhite;
+    m_needle.width = 1;
+    m_needleTail.colour = kWhite;
+    m_needleTail.width = 5;
 
     LineElement startTick;
     startTick.colour = kTickOrange;
     startTick.width = 3;
-    m_linr[0] = startTick;
+    m_ticks[0] = startTick;
 
     TextElement startNumber;
     startNumber.colour = kNumberColour;
     startNumber.autoSize = true;
     setText(startNumber, QStringLiteral("0"));
-    m_labr[0] = startNumber;
+    m_scaleNumbers[0] = startNumber;
 
-    m_lab1.text = QStringLiteral("0");
-    m_lab1.colour = kGreen;
-    m_lab1.height = 1815;
-    m_lab2.text = kDefaultTFmt;
-    m_lab2.colour = kTickOrange;
-    m_lab2.height = 1815;
+    m_valueText.text = QStringLiteral("0");
+    m_valueText.colour = kGreen;
+    m_valueText.height = 1815;
+    m_title.text = kDefaultTFmt;
+    m_title.colour = kTickOrange;
+    m_title.height = 1815;
 }
 
 QSizeF MeterGraphModel::approximateTextSize(const QString &text, double pointSize)
@@ -111,28 +111,28 @@ QSizeF MeterGraphModel::approximateTextSize(const QString &text, double pointSiz
     return {ems * em, 1.15 * em};
 }
 
-const LineElement *MeterGraphModel::Linr(int i) const
+const LineElement *MeterGraphModel::tick(int i) const
 {
-    if (i < 0 || i > kTickCount || !m_linr[static_cast<std::size_t>(i)])
+    if (i < 0 || i > kTickCount || !m_ticks[static_cast<std::size_t>(i)])
         return nullptr;
-    return &*m_linr[static_cast<std::size_t>(i)];
+    return &*m_ticks[static_cast<std::size_t>(i)];
 }
 
-const TextElement *MeterGraphModel::Labr(int i) const
+const TextElement *MeterGraphModel::scaleNumber(int i) const
 {
-    if (i < 0 || i > kTickCount || i % 5 != 0 || !m_labr[static_cast<std::size_t>(i / 5)])
+    if (i < 0 || i > kTickCount || i % 5 != 0 || !m_scaleNumbers[static_cast<std::size_t>(i / 5)])
         return nullptr;
-    return &*m_labr[static_cast<std::size_t>(i / 5)];
+    return &*m_scaleNumbers[static_cast<std::size_t>(i / 5)];
 }
 
-LineElement *MeterGraphModel::linr(int i)
+LineElement *MeterGraphModel::mutableTick(int i)
 {
-    return const_cast<LineElement *>(std::as_const(*this).Linr(i));
+    return const_cast<LineElement *>(std::as_const(*this).tick(i));
 }
 
-TextElement *MeterGraphModel::labr(int i)
+TextElement *MeterGraphModel::mutableScaleNumber(int i)
 {
-    return const_cast<TextElement *>(std::as_const(*this).Labr(i));
+    return const_cast<TextElement *>(std::as_const(*this).scaleNumber(i));
 }
 
 void MeterGraphModel::notify(const char *name)
@@ -166,15 +166,15 @@ void MeterGraphModel::setFontSize(TextElement &e, double size)
 void MeterGraphModel::Initialize()
 {
     for (int i = 1; i <= kTickCount; ++i) {
-        auto &tick = m_linr[static_cast<std::size_t>(i)];
+        auto &tick = m_ticks[static_cast<std::size_t>(i)];
         if (!tick) {
-            tick = *m_linr[0];
+            tick = *m_ticks[0];
             tick->visible = false;
         }
         if (i % 5 == 0) {
-            auto &number = m_labr[static_cast<std::size_t>(i / 5)];
+            auto &number = m_scaleNumbers[static_cast<std::size_t>(i / 5)];
             if (!number) {
-                number = *m_labr[0];
+                number = *m_scaleNumbers[0];
                 number->visible = false;
             }
         }
@@ -215,7 +215,7 @@ void MeterGraphModel::ReadProperties(const PropertyBag &bag)
 
     m_lSep = lSep;
     m_lFmt = std::move(lFmt);
-    m_lab2.text = std::move(tFmt);
+    m_title.text = std::move(tFmt);
     m_fmt = std::move(fmt);
     m_tMax = tMax;
     m_tSep = tSep;
@@ -236,7 +236,7 @@ void MeterGraphModel::WriteProperties(PropertyBag &bag) const
     };
     number("LSep", m_lSep, kDefaultLSep);
     text("LFmt", m_lFmt, kDefaultLFmt);
-    text("TFmt", m_lab2.text, kDefaultTFmt);
+    text("TFmt", m_title.text, kDefaultTFmt);
     text("Fmt", m_fmt, kDefaultFmt);
     number("TMax", m_tMax, kDefaultTMax);
     number("TSep", m_tSep, kDefaultTSep);
@@ -256,14 +256,14 @@ void MeterGraphModel::Resize(double width, double height)
 
 void MeterGraphModel::LayoutDial()
 {
-    m_shapeMeter.height = m_height;
-    m_shapeMeter.width = m_width;
-    m_lab1.width = m_width;
-    m_lab1.top = 0.8 * m_height;
-    m_lab2.width = m_width;
-    m_lab2.top = 0.58 * m_height;
-    m_centerX = static_cast<float>(m_shapeMeter.width * 0.5 - 15);
-    m_centerY = static_cast<float>(m_shapeMeter.height * 0.5 - 15);
+    m_face.height = m_height;
+    m_face.width = m_width;
+    m_valueText.width = m_width;
+    m_valueText.top = 0.8 * m_height;
+    m_title.width = m_width;
+    m_title.top = 0.58 * m_height;
+    m_centerX = static_cast<float>(m_face.width * 0.5 - 15);
+    m_centerY = static_cast<float>(m_face.height * 0.5 - 15);
     m_radius = m_centerX > m_centerY ? m_centerY - 30 : m_centerX - 30;
     m_tailLength = m_radius * 0.125f;
     RedrawDial();
@@ -279,23 +279,23 @@ void MeterGraphModel::RedrawDial()
     const double c45 = std::cos(radians(45));
     const double s45 = std::sin(radians(45));
 
-    m_lin1.x1 = cx - (radius - tail) * c45;
-    m_lin1.y1 = cy + (radius - tail) * s45;
-    m_lin1.x2 = cx;
-    m_lin1.y2 = cy;
+    m_needle.x1 = cx - (radius - tail) * c45;
+    m_needle.y1 = cy + (radius - tail) * s45;
+    m_needle.x2 = cx;
+    m_needle.y2 = cy;
 
-    m_lin2.x1 = cx + tail * c45;
-    m_lin2.y1 = cy - tail * s45;
-    m_lin2.x2 = cx;
-    m_lin2.y2 = cy;
+    m_needleTail.x1 = cx + tail * c45;
+    m_needleTail.y1 = cy - tail * s45;
+    m_needleTail.x2 = cx;
+    m_needleTail.y2 = cy;
 
-    LineElement &startTick = *m_linr[0];
+    LineElement &startTick = *m_ticks[0];
     startTick.x1 = cx - radius * c45;
     startTick.y1 = cy + radius * s45;
     startTick.x2 = cx - 0.85 * radius * c45;
     startTick.y2 = cy + 0.85 * radius * s45;
 
-    TextElement &startNumber = *m_labr[0];
+    TextElement &startNumber = *m_scaleNumbers[0];
     setFontSize(startNumber, 5 + 0.05 * tail);
     startNumber.left = cx - 0.73 * radius * c45 - startNumber.width / 2;
     startNumber.top = cy + 0.73 * radius * s45 - startNumber.height / 2;
@@ -307,8 +307,8 @@ void MeterGraphModel::RedrawDial()
     } catch (const numeric::RuntimeError &) {
     }
 
-    setFontSize(m_lab1, 6 + 0.03 * tail);
-    setFontSize(m_lab2, m_lab1.fontSize);
+    setFontSize(m_valueText, 6 + 0.03 * tail);
+    setFontSize(m_title, m_valueText.fontSize);
 
     std::optional<float> q;
     try {
@@ -317,8 +317,8 @@ void MeterGraphModel::RedrawDial()
     }
 
     for (int i = 1; i <= kTickCount; ++i) {
-        LineElement *tick = linr(i);
-        TextElement *number = i % 5 == 0 ? labr(i) : nullptr;
+        LineElement *tick = mutableTick(i);
+        TextElement *number = i % 5 == 0 ? mutableScaleNumber(i) : nullptr;
         if (!q || *q < static_cast<float>(i)) {
             if (tick)
                 tick->visible = false;
@@ -342,7 +342,7 @@ void MeterGraphModel::RedrawDial()
                 number->left = cx - 0.73 * radius * ca - number->width / 2;
                 number->top = cy - 0.73 * radius * sa - number->height / 2;
                 try {
-                    setText(*number, scaleNumber(i));
+                    setText(*number, scaleNumberText(i));
                 } catch (const numeric::RuntimeError &) {
                 }
                 try {
@@ -370,7 +370,7 @@ void MeterGraphModel::RedrawDial()
         }
     }
 
-    setText(m_lab1, formatted(m_value, m_fmt));
+    setText(m_valueText, formatted(m_value, m_fmt));
     // The face stays at the back: kStackingOrder puts it first whatever was drawn.
 }
 
@@ -385,27 +385,27 @@ void MeterGraphModel::PlaceNeedle()
     const double cy = m_centerY;
     const double reach = double(m_radius) - m_tailLength;
 
-    m_lin1.visible = false;
-    m_lin1.x1 = cx - reach * ca;
-    m_lin1.y1 = cy - reach * sa;
-    m_lin1.x2 = cx;
-    m_lin1.y2 = cy;
-    m_lin1.visible = true;
+    m_needle.visible = false;
+    m_needle.x1 = cx - reach * ca;
+    m_needle.y1 = cy - reach * sa;
+    m_needle.x2 = cx;
+    m_needle.y2 = cy;
+    m_needle.visible = true;
 
-    m_lin2.visible = false;
-    m_lin2.x1 = cx + double(m_tailLength) * ca;
-    m_lin2.y1 = cy + double(m_tailLength) * sa;
-    m_lin2.x2 = cx;
-    m_lin2.y2 = cy;
-    m_lin2.visible = true;
+    m_needleTail.visible = false;
+    m_needleTail.x1 = cx + double(m_tailLength) * ca;
+    m_needleTail.y1 = cy + double(m_tailLength) * sa;
+    m_needleTail.x2 = cx;
+    m_needleTail.y2 = cy;
+    m_needleTail.visible = true;
 }
 
 void MeterGraphModel::updateStartNumber()
 {
-    setText(*m_labr[0], formatted(singleQuotient(m_min, m_lSep), m_lFmt));
+    setText(*m_scaleNumbers[0], formatted(singleQuotient(m_min, m_lSep), m_lFmt));
 }
 
-QString MeterGraphModel::scaleNumber(int i) const
+QString MeterGraphModel::scaleNumberText(int i) const
 {
     const double value = (double(m_max) - m_min) / m_tMax * m_tSep * i + m_min;
     return formatted(singleQuotient(value, m_lSep), m_lFmt);
@@ -423,7 +423,7 @@ bool MeterGraphModel::setValue(float v)
     if (m_value < m_min)
         m_value = m_min;
     PlaceNeedle();
-    setText(m_lab1, formatted(m_value, m_fmt));
+    setText(m_valueText, formatted(m_value, m_fmt));
     return true;
 }
 
@@ -486,12 +486,12 @@ void MeterGraphModel::setFmt(const QString &v)
 {
     m_fmt = v;
     notify("Fmt");
-    setText(m_lab1, formatted(m_value, m_fmt));
+    setText(m_valueText, formatted(m_value, m_fmt));
 }
 
 void MeterGraphModel::setTFmt(const QString &v)
 {
-    setText(m_lab2, v);
+    setText(m_title, v);
     notify("TFmt");
 }
 

@@ -81,7 +81,7 @@ public:
 
     static constexpr int kTickCount = 50;
 
-    // Only element 0 of Linr and of Labr exists until Initialize.
+    // Only the start tick and the start number exist until Initialize adds the others.
     explicit MeterGraphModel(TextMeasure measure = {});
 
     // A fixed approximation of the metrics of bold Arial, so that pure code and tests get the
@@ -124,7 +124,7 @@ public:
     void setLSep(float v);
     QString Fmt() const { return m_fmt; }
     void setFmt(const QString &v);
-    QString TFmt() const { return m_lab2.text; }
+    QString TFmt() const { return m_title.text; }
     void setTFmt(const QString &v);
     QString LFmt() const { return m_lFmt; }
     void setLFmt(const QString &v);
@@ -137,15 +137,16 @@ public:
     double controlWidth() const { return m_width; }
     double controlHeight() const { return m_height; }
 
-    // The elements. Linr(i) for i in 0..50 and Labr(i) for i in 0, 5, ..., 50 give nullptr while
-    // the element does not exist (before Initialize, or for an index that has none).
-    const ShapeElement &ShapeMeter() const { return m_shapeMeter; }
-    const LineElement &Lin1() const { return m_lin1; }
-    const LineElement &Lin2() const { return m_lin2; }
-    const LineElement *Linr(int i) const;
-    const TextElement *Labr(int i) const;
-    const TextElement &Lab1() const { return m_lab1; }
-    const TextElement &Lab2() const { return m_lab2; }
+    // The elements. tick(i) for i in 0..50 and scaleNumber(i) for i in 0, 5, ..., 50 give
+    // nullptr while the element does not exist (before Initialize, or for an index that has
+    // none); index 0 is the start of the scale.
+    const ShapeElement &face() const { return m_face; }
+    const LineElement &needle() const { return m_needle; }
+    const LineElement &needleTail() const { return m_needleTail; }
+    const LineElement *tick(int i) const;
+    const TextElement *scaleNumber(int i) const;
+    const TextElement &valueText() const { return m_valueText; }
+    const TextElement &title() const { return m_title; }
 
     // Colours the drawing uses.
     static constexpr Rgb kBlack{0, 0, 0};
@@ -156,13 +157,13 @@ public:
     static constexpr Rgb kNumberColour{255, 192, 128};
 
 private:
-    LineElement *linr(int i);
-    TextElement *labr(int i);
+    LineElement *mutableTick(int i);
+    TextElement *mutableScaleNumber(int i);
     void notify(const char *name);
     void setText(TextElement &e, const QString &text);
     void setFontSize(TextElement &e, double size);
     void updateStartNumber();
-    QString scaleNumber(int i) const;
+    QString scaleNumberText(int i) const;
 
     TextMeasure m_measure;
     ControlSite *m_site = nullptr;
@@ -184,13 +185,13 @@ private:
     float m_radius = 0;
     float m_tailLength = 0;
 
-    ShapeElement m_shapeMeter;
-    LineElement m_lin1;
-    LineElement m_lin2;
-    std::array<std::optional<LineElement>, kTickCount + 1> m_linr;
-    std::array<std::optional<TextElement>, kTickCount / 5 + 1> m_labr; // index i / 5
-    TextElement m_lab1;
-    TextElement m_lab2;
+    ShapeElement m_face;
+    LineElement m_needle;
+    LineElement m_needleTail;
+    std::array<std::optional<LineElement>, kTickCount + 1> m_ticks;
+    std::array<std::optional<TextElement>, kTickCount / 5 + 1> m_scaleNumbers; // index i / 5
+    TextElement m_valueText;
+    TextElement m_title;
 };
 
 } // namespace tarvil

@@ -235,7 +235,8 @@ TEST(MeterGraph, MeasuredTextsFitTheirElements)
     const tarvil::MeterGraphModel &m = g->model();
     g->setMax(350000); // numbers become 4 digits at the following redraw
     g->setMax(350000);
-    ASSERT_EQ(m.Labr(35)->text, "3500");
-    EXPECT_GT(m.Labr(35)->width, m.Labr(0)->width * 3);
-    EXPECT_GT(m.Labr(0)->height, m.Labr(0)->fontSize * 20); // taller than one point per twip
+    ASSERT_EQ(m.scaleNumber(35)->text, "3500");
+    EXPECT_GT(m.scaleNumber(35)->width, m.scaleNumber(0)->width * 3);
+    EXPECT_GT(m.scaleNumber(0)->height,
+              m.scaleNumber(0)->fontSize * 20); // taller than one point per twip
 }

@@ -70,15 +70,15 @@ QStringList visibleNumbers(const MeterGraphModel &m)
 {
     QStringList out;
     for (int i = 0; i <= MeterGraphModel::kTickCount; i += 5)
-        if (const TextElement *e = m.Labr(i); e && e->visible)
+        if (const TextElement *e = m.scaleNumber(i); e && e->visible)
             out << e->text;
     return out;
 }
 
 void expectParkedNeedle(const MeterGraphModel &m)
 {
-    EXPECT_NEAR(angleOf(m, m.Lin1().x1, m.Lin1().y1), -45, kTol);
-    EXPECT_NEAR(distanceOf(m, m.Lin1().x1, m.Lin1().y1), m.Radius() - m.TailLength(), kTol);
+    EXPECT_NEAR(angleOf(m, m.needle().x1, m.needle().y1), -45, kTol);
+    EXPECT_NEAR(distanceOf(m, m.needle().x1, m.needle().y1), m.Radius() - m.TailLength(), kTol);
 }
 
 numeric::ErrorNumber errorOf(const std::function<void()> &f)
@@ -99,40 +99,40 @@ numeric::ErrorNumber errorOf(const std::function<void()> &f)
 TEST(MeterGraphModel, CreationSettingsAndInitializeCopies)
 {
     MeterGraphModel m;
-    EXPECT_EQ(m.Linr(1), nullptr);
-    EXPECT_EQ(m.Labr(5), nullptr);
-    ASSERT_NE(m.Linr(0), nullptr);
-    ASSERT_NE(m.Labr(0), nullptr);
-    EXPECT_EQ(m.Labr(3), nullptr); // only multiples of 5 have a number
+    EXPECT_EQ(m.tick(1), nullptr);
+    EXPECT_EQ(m.scaleNumber(5), nullptr);
+    ASSERT_NE(m.tick(0), nullptr);
+    ASSERT_NE(m.scaleNumber(0), nullptr);
+    EXPECT_EQ(m.scaleNumber(3), nullptr); // only multiples of 5 have a number
 
-    EXPECT_EQ(m.ShapeMeter().fill, (Rgb{0, 0, 0}));
-    EXPECT_EQ(m.Lin1().colour, (Rgb{255, 255, 255}));
-    EXPECT_EQ(m.Lin1().width, 1);
-    EXPECT_EQ(m.Lin2().width, 5);
-    EXPECT_EQ(m.Lab1().colour, (Rgb{0, 255, 0}));
-    EXPECT_EQ(m.Lab1().height, 1815);
-    EXPECT_EQ(m.Lab2().height, 1815);
-    EXPECT_EQ(m.Lab2().colour, kOrange);
+    EXPECT_EQ(m.face().fill, (Rgb{0, 0, 0}));
+    EXPECT_EQ(m.needle().colour, (Rgb{255, 255, 255}));
+    EXPECT_EQ(m.needle().width, 1);
+    EXPECT_EQ(m.needleTail().width, 5);
+    EXPECT_EQ(m.valueText().colour, (Rgb{0, 255, 0}));
+    EXPECT_EQ(m.valueText().height, 1815);
+    EXPECT_EQ(m.title().height, 1815);
+    EXPECT_EQ(m.title().colour, kOrange);
     EXPECT_EQ(m.TFmt(), "X 100 RPM");
 
     m.Initialize();
     for (int i = 1; i <= 50; ++i) {
-        const LineElement *tick = m.Linr(i);
+        const LineElement *tick = m.tick(i);
         ASSERT_NE(tick, nullptr) << i;
         EXPECT_FALSE(tick->visible);
         EXPECT_EQ(tick->width, 3);
         EXPECT_EQ(tick->colour, kOrange);
         if (i % 5 == 0) {
-            const TextElement *number = m.Labr(i);
+            const TextElement *number = m.scaleNumber(i);
             ASSERT_NE(number, nullptr) << i;
             EXPECT_FALSE(number->visible);
             EXPECT_EQ(number->fontSize, 12);
             EXPECT_EQ(number->colour, kNumber);
-            EXPECT_EQ(number->width, m.Labr(0)->width);
+            EXPECT_EQ(number->width, m.scaleNumber(0)->width);
         }
     }
-    EXPECT_TRUE(m.Linr(0)->visible);
-    EXPECT_TRUE(m.Labr(0)->visible);
+    EXPECT_TRUE(m.tick(0)->visible);
+    EXPECT_TRUE(m.scaleNumber(0)->visible);
 }
 
 TEST(MeterGraphModel, NewInstanceShowsTheDefaultScale)
@@ -140,7 +140,7 @@ TEST(MeterGraphModel, NewInstanceShowsTheDefaultScale)
     Gauge g;
     EXPECT_EQ(visibleNumbers(g.m), QStringList({"0", "5", "10", "15", "20", "25", "30", "35"}));
     EXPECT_EQ(g.m.TFmt(), "X 100 RPM");
-    EXPECT_EQ(g.m.Lab1().text, "0 r/min");
+    EXPECT_EQ(g.m.valueText().text, "0 r/min");
 }
 
 TEST(MeterGraphModel, InitPropertiesNotifiesInOrder)
@@ -179,23 +179,23 @@ TEST(MeterGraphModel, LayoutGeometry)
         EXPECT_FLOAT_EQ(m.Radius(), c.radius);
         EXPECT_FLOAT_EQ(m.TailLength(), c.tail);
 
-        EXPECT_EQ(m.ShapeMeter().width, c.w);
-        EXPECT_EQ(m.ShapeMeter().height, c.h);
-        EXPECT_EQ(m.ShapeMeter().left, 0);
-        EXPECT_EQ(m.ShapeMeter().top, 0);
-        EXPECT_EQ(m.Lab1().width, c.w);
-        EXPECT_DOUBLE_EQ(m.Lab1().top, 0.8 * c.h);
-        EXPECT_EQ(m.Lab1().left, 0);
-        EXPECT_EQ(m.Lab2().width, c.w);
-        EXPECT_DOUBLE_EQ(m.Lab2().top, 0.58 * c.h);
+        EXPECT_EQ(m.face().width, c.w);
+        EXPECT_EQ(m.face().height, c.h);
+        EXPECT_EQ(m.face().left, 0);
+        EXPECT_EQ(m.face().top, 0);
+        EXPECT_EQ(m.valueText().width, c.w);
+        EXPECT_DOUBLE_EQ(m.valueText().top, 0.8 * c.h);
+        EXPECT_EQ(m.valueText().left, 0);
+        EXPECT_EQ(m.title().width, c.w);
+        EXPECT_DOUBLE_EQ(m.title().top, 0.58 * c.h);
 
         for (int i = 0; i <= 35; i += 5)
-            EXPECT_NEAR(m.Labr(i)->fontSize, c.numberPt, 1e-9) << i;
-        EXPECT_NEAR(m.Lab1().fontSize, c.textPt, 1e-9);
-        EXPECT_NEAR(m.Lab2().fontSize, c.textPt, 1e-9);
+            EXPECT_NEAR(m.scaleNumber(i)->fontSize, c.numberPt, 1e-9) << i;
+        EXPECT_NEAR(m.valueText().fontSize, c.textPt, 1e-9);
+        EXPECT_NEAR(m.title().fontSize, c.textPt, 1e-9);
 
         // The start number is centred on 0.73 of the radius at the start of the scale.
-        const TextElement &start = *m.Labr(0);
+        const TextElement &start = *m.scaleNumber(0);
         const double sx = start.left + start.width / 2;
         const double sy = start.top + start.height / 2;
         EXPECT_NEAR(angleOf(m, sx, sy), -45, kTol);
@@ -206,8 +206,8 @@ TEST(MeterGraphModel, LayoutGeometry)
 TEST(MeterGraphModel, RedrawParksTheNeedleAtTheStart)
 {
     Gauge g(3000, 3000);
-    const LineElement &needle = g.m.Lin1();
-    const LineElement &tail = g.m.Lin2();
+    const LineElement &needle = g.m.needle();
+    const LineElement &tail = g.m.needleTail();
     EXPECT_NEAR(needle.x1, 584.8, 0.05);
     EXPECT_NEAR(needle.y1, 2385.2, 0.05);
     EXPECT_EQ(needle.x2, 1485);
@@ -222,11 +222,11 @@ TEST(MeterGraphModel, RedrawParksTheNeedleAtTheStart)
     g.m.setValue(2000);
     g.m.setMax(g.m.Max());
     expectParkedNeedle(g.m);
-    EXPECT_EQ(g.m.Lab1().text, "2000 r/min");
+    EXPECT_EQ(g.m.valueText().text, "2000 r/min");
     EXPECT_FALSE(g.m.setValue(2000));
     expectParkedNeedle(g.m);
     EXPECT_TRUE(g.m.setValue(2001));
-    EXPECT_GT(angleOf(g.m, g.m.Lin1().x1, g.m.Lin1().y1), 0);
+    EXPECT_GT(angleOf(g.m, g.m.needle().x1, g.m.needle().y1), 0);
 }
 
 TEST(MeterGraphModel, BeforeTheFirstResizeTheScaleCollapsesOntoTheCorner)
@@ -234,9 +234,9 @@ TEST(MeterGraphModel, BeforeTheFirstResizeTheScaleCollapsesOntoTheCorner)
     MeterGraphModel m;
     m.Initialize();
     m.InitProperties();
-    EXPECT_EQ(m.Lin1().x2, 0);
-    EXPECT_EQ(m.Linr(35)->x1, 0);
-    EXPECT_TRUE(m.Linr(35)->visible);
+    EXPECT_EQ(m.needle().x2, 0);
+    EXPECT_EQ(m.tick(35)->x1, 0);
+    EXPECT_TRUE(m.tick(35)->visible);
 }
 
 // ---- Ticks and numbers ------------------------------------------------------------------------
@@ -247,12 +247,12 @@ TEST(MeterGraphModel, DefaultTicksAndColours)
     const MeterGraphModel &m = g.m;
     for (int i = 1; i <= 50; ++i) {
         SCOPED_TRACE(i);
-        const LineElement &tick = *m.Linr(i);
+        const LineElement &tick = *m.tick(i);
         const bool major = i % 5 == 0;
         EXPECT_EQ(tick.visible, i <= 35);
         if (i > 35) {
             if (major) {
-                EXPECT_FALSE(m.Labr(i)->visible);
+                EXPECT_FALSE(m.scaleNumber(i)->visible);
             }
             continue;
         }
@@ -262,21 +262,21 @@ TEST(MeterGraphModel, DefaultTicksAndColours)
         EXPECT_NEAR(distanceOf(m, tick.x1, tick.y1), m.Radius(), kTol);
         EXPECT_NEAR(distanceOf(m, tick.x2, tick.y2), (major ? 0.87 : 0.9) * m.Radius(), kTol);
         if (major) {
-            const TextElement &number = *m.Labr(i);
+            const TextElement &number = *m.scaleNumber(i);
             EXPECT_TRUE(number.visible);
             EXPECT_EQ(number.text, QString::number(i));
             EXPECT_EQ(number.colour, i < 30 ? kNumber : kRed);
         }
     }
-    EXPECT_NEAR(angleOf(m, m.Linr(35)->x1, m.Linr(35)->y1), 225, kTol);
+    EXPECT_NEAR(angleOf(m, m.tick(35)->x1, m.tick(35)->y1), 225, kTol);
 
-    const LineElement &start = *m.Linr(0);
+    const LineElement &start = *m.tick(0);
     EXPECT_NEAR(angleOf(m, start.x1, start.y1), -45, kTol);
     EXPECT_NEAR(distanceOf(m, start.x1, start.y1), m.Radius(), kTol);
     EXPECT_NEAR(distanceOf(m, start.x2, start.y2), 0.85 * m.Radius(), kTol);
     EXPECT_EQ(start.colour, kOrange);
     EXPECT_EQ(start.width, 3);
-    EXPECT_EQ(m.Labr(0)->colour, kNumber);
+    EXPECT_EQ(m.scaleNumber(0)->colour, kNumber);
 }
 
 TEST(MeterGraphModel, FractionalTickSpacing)
@@ -287,13 +287,13 @@ TEST(MeterGraphModel, FractionalTickSpacing)
     g.m.setMax(1300);
     const MeterGraphModel &m = g.m;
     for (int i = 1; i <= 50; ++i)
-        EXPECT_EQ(m.Linr(i)->visible, i <= 21) << i;
+        EXPECT_EQ(m.tick(i)->visible, i <= 21) << i;
     // The last tick is at 12.6 units, short of the end of the arc.
-    EXPECT_NEAR(angleOf(m, m.Linr(21)->x1, m.Linr(21)->y1), 270.0 / 13 * 12.6 - 45, 1e-3);
+    EXPECT_NEAR(angleOf(m, m.tick(21)->x1, m.tick(21)->y1), 270.0 / 13 * 12.6 - 45, 1e-3);
     EXPECT_EQ(visibleNumbers(m), QStringList({"0", "3", "6", "9", "12"}));
     // THi 30 is 50 ticks away: nothing is in the red zone.
     for (int i = 1; i <= 21; ++i)
-        EXPECT_EQ(m.Linr(i)->colour, kOrange) << i;
+        EXPECT_EQ(m.tick(i)->colour, kOrange) << i;
 }
 
 TEST(MeterGraphModel, ScaleChangesShowOnlyAfterMaxIsAssigned)
@@ -301,15 +301,15 @@ TEST(MeterGraphModel, ScaleChangesShowOnlyAfterMaxIsAssigned)
     Gauge g;
     g.m.setTHi(10);
     g.m.setTMax(20);
-    EXPECT_EQ(g.m.Linr(10)->colour, kOrange);
-    EXPECT_TRUE(g.m.Linr(35)->visible);
+    EXPECT_EQ(g.m.tick(10)->colour, kOrange);
+    EXPECT_TRUE(g.m.tick(35)->visible);
 
     g.m.setMax(g.m.Max());
-    EXPECT_EQ(g.m.Linr(9)->colour, kOrange);
-    EXPECT_EQ(g.m.Linr(10)->colour, kRed);
-    EXPECT_EQ(g.m.Labr(10)->colour, kRed);
-    EXPECT_EQ(g.m.Labr(5)->colour, kNumber);
-    EXPECT_FALSE(g.m.Linr(21)->visible);
+    EXPECT_EQ(g.m.tick(9)->colour, kOrange);
+    EXPECT_EQ(g.m.tick(10)->colour, kRed);
+    EXPECT_EQ(g.m.scaleNumber(10)->colour, kRed);
+    EXPECT_EQ(g.m.scaleNumber(5)->colour, kNumber);
+    EXPECT_FALSE(g.m.tick(21)->visible);
     EXPECT_EQ(visibleNumbers(g.m), QStringList({"0", "9", "18", "26", "35"}));
 }
 
@@ -317,14 +317,14 @@ TEST(MeterGraphModel, NumbersArePlacedBeforeTheirTextChanges)
 {
     // Deterministic metrics: a number's left edge is computed for the width of its old text.
     Gauge g;
-    const TextElement before = *g.m.Labr(35); // "35"
-    g.m.setMax(350000);                       // tick 35 now reads "3500"
-    const TextElement &after = *g.m.Labr(35);
+    const TextElement before = *g.m.scaleNumber(35); // "35"
+    g.m.setMax(350000);                              // tick 35 now reads "3500"
+    const TextElement &after = *g.m.scaleNumber(35);
     EXPECT_EQ(after.text, "3500");
     EXPECT_DOUBLE_EQ(after.left, before.left);
     EXPECT_GT(after.width, before.width);
     g.m.setMax(g.m.Max()); // the next redraw centres it
-    EXPECT_LT(g.m.Labr(35)->left, before.left);
+    EXPECT_LT(g.m.scaleNumber(35)->left, before.left);
 }
 
 TEST(MeterGraphModel, DegenerateTickSettingsLeaveOnlyTheStart)
@@ -346,10 +346,10 @@ TEST(MeterGraphModel, DegenerateTickSettingsLeaveOnlyTheStart)
         m.ReadProperties(bag);
         m.Resize(2895, 2895);
         for (int i = 1; i <= 50; ++i)
-            EXPECT_FALSE(m.Linr(i)->visible) << i;
+            EXPECT_FALSE(m.tick(i)->visible) << i;
         EXPECT_EQ(visibleNumbers(m), QStringList({"0"}));
-        EXPECT_TRUE(m.Linr(0)->visible);
-        EXPECT_EQ(m.Lab1().text, "0 r/min");
+        EXPECT_TRUE(m.tick(0)->visible);
+        EXPECT_EQ(m.valueText().text, "0 r/min");
     }
 }
 
@@ -359,9 +359,9 @@ TEST(MeterGraphModel, AtMostFiftyTicks)
     g.m.setTMax(100);
     g.m.setTSep(1);
     g.m.setMax(g.m.Max());
-    EXPECT_TRUE(g.m.Linr(50)->visible);
+    EXPECT_TRUE(g.m.tick(50)->visible);
     // Tick 50 is half way along the arc: the ticks stop early.
-    EXPECT_NEAR(angleOf(g.m, g.m.Linr(50)->x1, g.m.Linr(50)->y1), 90, kTol);
+    EXPECT_NEAR(angleOf(g.m, g.m.tick(50)->x1, g.m.tick(50)->y1), 90, kTol);
 }
 
 // ---- Needle -----------------------------------------------------------------------------------
@@ -380,8 +380,8 @@ TEST(MeterGraphModel, NeedleAngles)
         g.m.setValue(1); // so that every case changes Value
         g.m.setValue(c.value);
         const MeterGraphModel &m = g.m;
-        const LineElement &needle = m.Lin1();
-        const LineElement &tail = m.Lin2();
+        const LineElement &needle = m.needle();
+        const LineElement &tail = m.needleTail();
         expectAt(m, needle.x1, needle.y1, c.angle, m.Radius() - m.TailLength());
         expectAt(m, tail.x1, tail.y1, c.angle + 180, m.TailLength());
         EXPECT_EQ(needle.x2, m.CenterX());
@@ -397,8 +397,8 @@ TEST(MeterGraphModel, NeedleMidRangePointsStraightUp)
 {
     Gauge g;
     g.m.setValue(1750);
-    EXPECT_NEAR(g.m.Lin1().x1, g.m.CenterX(), kTol);
-    EXPECT_LT(g.m.Lin1().y1, g.m.CenterY());
+    EXPECT_NEAR(g.m.needle().x1, g.m.CenterX(), kTol);
+    EXPECT_LT(g.m.needle().y1, g.m.CenterY());
 }
 
 // ---- Setters ----------------------------------------------------------------------------------
@@ -467,9 +467,9 @@ TEST(MeterGraphModel, ValueTextFollowsValueAndFmt)
 {
     Gauge g;
     g.m.setValue(5000);
-    EXPECT_EQ(g.m.Lab1().text, "3500 r/min");
+    EXPECT_EQ(g.m.valueText().text, "3500 r/min");
     g.m.setFmt("0.0 KPa");
-    EXPECT_EQ(g.m.Lab1().text, "3500.0 KPa");
+    EXPECT_EQ(g.m.valueText().text, "3500.0 KPa");
     EXPECT_EQ(g.m.Fmt(), "0.0 KPa");
 }
 
@@ -479,25 +479,25 @@ TEST(MeterGraphModel, TextSettersTouchOnlyTheirElement)
     RecordingSite site;
     g.m.setSite(&site);
     g.m.setLFmt("0.0");
-    EXPECT_EQ(g.m.Labr(0)->text, "0.0");
-    EXPECT_EQ(g.m.Labr(5)->text, "5"); // until the next redraw
+    EXPECT_EQ(g.m.scaleNumber(0)->text, "0.0");
+    EXPECT_EQ(g.m.scaleNumber(5)->text, "5"); // until the next redraw
     g.m.setTFmt("MAP");
     EXPECT_EQ(g.m.TFmt(), "MAP");
-    EXPECT_EQ(g.m.Lab2().text, "MAP");
+    EXPECT_EQ(g.m.title().text, "MAP");
     EXPECT_EQ(site.names, QStringList({"LFmt", "TFmt"}));
     g.m.setMax(g.m.Max());
-    EXPECT_EQ(g.m.Labr(5)->text, "5.0");
+    EXPECT_EQ(g.m.scaleNumber(5)->text, "5.0");
 }
 
 TEST(MeterGraphModel, NaNValueIsIgnored)
 {
     Gauge g;
     g.m.setValue(1200);
-    const LineElement needle = g.m.Lin1();
+    const LineElement needle = g.m.needle();
     EXPECT_FALSE(g.m.setValue(std::numeric_limits<float>::quiet_NaN()));
     EXPECT_EQ(g.m.Value(), 1200);
-    EXPECT_EQ(g.m.Lin1().x1, needle.x1);
-    EXPECT_EQ(g.m.Lab1().text, "1200 r/min");
+    EXPECT_EQ(g.m.needle().x1, needle.x1);
+    EXPECT_EQ(g.m.valueText().text, "1200 r/min");
 }
 
 TEST(MeterGraphModel, NonFiniteScaleSettingsAreRefused)
@@ -527,15 +527,15 @@ TEST(MeterGraphModel, ValueFailsWhenMaxEqualsMin)
     g.m.setValue(1000);
     g.m.setMax(0); // clamps to Min: the scale has no span
     ASSERT_EQ(g.m.Max(), g.m.Min());
-    const LineElement needle = g.m.Lin1();
-    const LineElement tail = g.m.Lin2();
+    const LineElement needle = g.m.needle();
+    const LineElement tail = g.m.needleTail();
 
     EXPECT_EQ(errorOf([&] { g.m.setValue(5); }), numeric::ErrorNumber::DivisionByZero);
     EXPECT_EQ(g.m.Value(), 0); // stored and clamped before the failure
-    EXPECT_EQ(g.m.Lin1().x1, needle.x1);
-    EXPECT_EQ(g.m.Lin1().y1, needle.y1);
-    EXPECT_EQ(g.m.Lin2().x1, tail.x1);
-    EXPECT_EQ(g.m.Lab1().text, "1000 r/min");
+    EXPECT_EQ(g.m.needle().x1, needle.x1);
+    EXPECT_EQ(g.m.needle().y1, needle.y1);
+    EXPECT_EQ(g.m.needleTail().x1, tail.x1);
+    EXPECT_EQ(g.m.valueText().text, "1000 r/min");
 }
 
 TEST(MeterGraphModel, InvertedScaleFromStorageDoesNotFail)
@@ -618,7 +618,7 @@ TEST(MeterGraphModel, SavedGaugeReloadsExactly)
     g.m.setMax(g.m.Max());
     EXPECT_EQ(visibleNumbers(loaded), visibleNumbers(g.m));
     for (int i = 0; i <= 50; ++i)
-        EXPECT_EQ(loaded.Linr(i)->visible, g.m.Linr(i)->visible) << i;
+        EXPECT_EQ(loaded.tick(i)->visible, g.m.tick(i)->visible) << i;
 
     PropertyBag again = hostBag();
     loaded.WriteProperties(again);
@@ -646,8 +646,8 @@ TEST(MeterGraphModel, ReadPropertiesStoresWithoutChecksOrRedraw)
     EXPECT_EQ(m.Max(), 3500); // missing keys read as their defaults
     EXPECT_EQ(m.Fmt(), "0 r/min");
     EXPECT_TRUE(site.names.isEmpty());
-    EXPECT_FALSE(m.Linr(1)->visible); // nothing redrawn yet
-    EXPECT_EQ(m.Lab1().text, "0");
+    EXPECT_FALSE(m.tick(1)->visible); // nothing redrawn yet
+    EXPECT_EQ(m.valueText().text, "0");
 }
 
 TEST(MeterGraphModel, ZeroLSepFromStorage)
@@ -660,9 +660,9 @@ TEST(MeterGraphModel, ZeroLSepFromStorage)
     m.Resize(2895, 2895);
     // Inside a redraw the numbers keep their text; the rest of the dial is drawn.
     EXPECT_EQ(visibleNumbers(m), QStringList({"0", "0", "0", "0", "0", "0", "0", "0"}));
-    EXPECT_TRUE(m.Linr(35)->visible);
-    EXPECT_EQ(m.Linr(30)->colour, kRed);
-    EXPECT_EQ(m.Lab1().text, "0 r/min");
+    EXPECT_TRUE(m.tick(35)->visible);
+    EXPECT_EQ(m.tick(30)->colour, kRed);
+    EXPECT_EQ(m.valueText().text, "0 r/min");
     // The LFmt setter reports it, after storing the pattern.
     EXPECT_EQ(errorOf([&] { m.setLFmt("0.0"); }), numeric::ErrorNumber::DivisionByZero);
     EXPECT_EQ(m.LFmt(), "0.0");
@@ -790,11 +790,11 @@ TEST(MeterGraphModel, TheToolsSixGauges)
         m.Resize(2895, 2895);
         EXPECT_EQ(visibleNumbers(m), c.numbers);
         EXPECT_EQ(m.TFmt(), QString::fromUtf8(c.tFmt));
-        EXPECT_EQ(m.Lab1().text, QString::fromUtf8(c.valueText));
+        EXPECT_EQ(m.valueText().text, QString::fromUtf8(c.valueText));
         // Numbers at or beyond THi are red; the start number never changes colour.
         for (int i = 5; i <= 50; i += 5) {
-            if (m.Labr(i)->visible) {
-                EXPECT_EQ(m.Labr(i)->colour, i >= c.tHi ? kRed : kNumber) << i;
+            if (m.scaleNumber(i)->visible) {
+                EXPECT_EQ(m.scaleNumber(i)->colour, i >= c.tHi ? kRed : kNumber) << i;
             }
         }
     }
