@@ -20,7 +20,7 @@ void BM_ModelValueSet(benchmark::State &state)
     for (auto _ : state) {
         model.setValue(v);
         v = (v + 97) % 8240;
-        benchmark::DoNotOptimize(model.pane(tarvil::ScrollBarPane::Cur).geometry.left);
+        benchmark::DoNotOptimize(model.pane(tarvil::ScrollBarPane::Thumb).geometry.left);
     }
 }
 BENCHMARK(BM_ModelValueSet);

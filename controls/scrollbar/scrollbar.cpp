@@ -76,15 +76,15 @@ ScrollBar::ScrollBar(Orientation o, QWidget *parent)
     installScrollBarAccessibility();
     m_timer->setTickHandler([this] { runInput([this] { m_model.repeatTick(); }); });
 
-    for (ScrollBarPane p :
-         {ScrollBarPane::ArrUp, ScrollBarPane::Bar, ScrollBarPane::Cur, ScrollBarPane::ArrDn}) {
+    for (ScrollBarPane p : {ScrollBarPane::DecreaseArrow, ScrollBarPane::Track,
+                            ScrollBarPane::Thumb, ScrollBarPane::IncreaseArrow}) {
         auto *w = new ScrollBarPaneWidget(this, p);
         m_panes[static_cast<std::size_t>(p)] = w;
         w->setGeometry(pixelRect(m_model.pane(p).geometry));
     }
     // The thumb lies in front of the track, so a press on it reaches the thumb.
-    paneWidget(ScrollBarPane::Cur)->raise();
-    setFocusProxy(paneWidget(ScrollBarPane::Cur));
+    paneWidget(ScrollBarPane::Thumb)->raise();
+    setFocusProxy(paneWidget(ScrollBarPane::Thumb));
     resize(pixelSize(m_model.extent()));
     updateAccessibleValue();
 }
@@ -94,8 +94,8 @@ ScrollBar::~ScrollBar()
     // The panes outlive this destructor body; from here on they must not call back.
     for (ScrollBarPaneWidget *w : m_panes)
         w->detach();
-    if (QWidget::mouseGrabber() == paneWidget(ScrollBarPane::Cur))
-        paneWidget(ScrollBarPane::Cur)->releaseMouse();
+    if (QWidget::mouseGrabber() == paneWidget(ScrollBarPane::Thumb))
+        paneWidget(ScrollBarPane::Thumb)->releaseMouse();
     m_timer->stop();
 }
 
@@ -363,7 +363,7 @@ void ScrollBar::stopRepeatTimer()
 
 void ScrollBar::capturePointer(bool on)
 {
-    ScrollBarPaneWidget *thumb = paneWidget(ScrollBarPane::Cur);
+    ScrollBarPaneWidget *thumb = paneWidget(ScrollBarPane::Thumb);
     if (on) {
         if (thumb->isVisible())
             thumb->grabMouse();

@@ -25,7 +25,7 @@ const QString BarDnMode = QStringLiteral("BarDn");
 
 bool isArrow(ScrollBarPane p)
 {
-    return p == ScrollBarPane::ArrUp || p == ScrollBarPane::ArrDn;
+    return p == ScrollBarPane::DecreaseArrow || p == ScrollBarPane::IncreaseArrow;
 }
 
 // A stroke that covers the whole pane hides everything painted before it, so the record of a
@@ -43,16 +43,16 @@ ScrollBarModel::ScrollBarModel(ScrollBarOrientation orientation, Host *host)
 {
     // The panes as created, before the first layout.
     if (horizontal()) {
-        paneRef(ScrollBarPane::ArrUp).geometry = {0, 0, 255, 225};
-        paneRef(ScrollBarPane::Bar).geometry = {255, 0, 2040, 225};
-        paneRef(ScrollBarPane::Cur).geometry = {315, 0, 585, 225};
-        paneRef(ScrollBarPane::ArrDn).geometry = {2280, 0, 255, 225};
+        paneRef(ScrollBarPane::DecreaseArrow).geometry = {0, 0, 255, 225};
+        paneRef(ScrollBarPane::Track).geometry = {255, 0, 2040, 225};
+        paneRef(ScrollBarPane::Thumb).geometry = {315, 0, 585, 225};
+        paneRef(ScrollBarPane::IncreaseArrow).geometry = {2280, 0, 255, 225};
         m_extent = {2535, 225};
     } else {
-        paneRef(ScrollBarPane::ArrUp).geometry = {0, 0, 225, 255};
-        paneRef(ScrollBarPane::Bar).geometry = {0, 255, 225, 1920};
-        paneRef(ScrollBarPane::Cur).geometry = {0, 480, 225, 585};
-        paneRef(ScrollBarPane::ArrDn).geometry = {0, 2160, 225, 255};
+        paneRef(ScrollBarPane::DecreaseArrow).geometry = {0, 0, 225, 255};
+        paneRef(ScrollBarPane::Track).geometry = {0, 255, 225, 1920};
+        paneRef(ScrollBarPane::Thumb).geometry = {0, 480, 225, 585};
+        paneRef(ScrollBarPane::IncreaseArrow).geometry = {0, 2160, 225, 255};
         m_extent = {225, 2415};
     }
 }
@@ -115,7 +115,7 @@ void ScrollBarModel::displayPicture(ScrollBarPane p, ScrollBarPicture picture)
 
 void ScrollBarModel::paintWholeThumb(ScrollBarPicture picture)
 {
-    paintPane(ScrollBarPane::Cur, picture, axisRect(0, axisLen(ScrollBarPane::Cur)));
+    paintPane(ScrollBarPane::Thumb, picture, axisRect(0, axisLen(ScrollBarPane::Thumb)));
 }
 
 void ScrollBarModel::setTimerInterval(int ms)
@@ -197,7 +197,7 @@ void ScrollBarModel::setEnabled(bool v)
 
 void ScrollBarModel::InitProperties()
 {
-    const float travel = axisLen(ScrollBarPane::Bar) - axisLen(ScrollBarPane::Cur);
+    const float travel = axisLen(ScrollBarPane::Track) - axisLen(ScrollBarPane::Thumb);
     m_travelLength = std::max(whole(travel), 1);
     // Max before Min: with both still at their start values neither setter clamps.
     setMax(100);
@@ -255,26 +255,26 @@ TwipSize ScrollBarModel::LayoutBar(TwipSize requested)
     float length = horizontal() ? requested.width : requested.height;
 
     // The smallest length accepted depends on the thumb the previous layout left.
-    const float least = axisLen(P::ArrDn) + axisLen(P::ArrUp) + axisLen(P::Cur);
+    const float least = axisLen(P::IncreaseArrow) + axisLen(P::DecreaseArrow) + axisLen(P::Thumb);
     if (least > length)
         length = least;
     m_extent = horizontal() ? TwipSize{length, CrossSize} : TwipSize{CrossSize, length};
 
-    setAxisPos(P::ArrUp, 0);
-    setAxisPos(P::Bar, axisPos(P::ArrUp) + axisLen(P::ArrUp));
-    setAxisLen(P::Bar, length - axisLen(P::ArrUp) - axisLen(P::ArrDn));
+    setAxisPos(P::DecreaseArrow, 0);
+    setAxisPos(P::Track, axisPos(P::DecreaseArrow) + axisLen(P::DecreaseArrow));
+    setAxisLen(P::Track, length - axisLen(P::DecreaseArrow) - axisLen(P::IncreaseArrow));
 
-    const float track = axisLen(P::Bar);
+    const float track = axisLen(P::Track);
     float thumb = FullThumb;
     if (track < ThumbThreshold) {
         thumb = static_cast<float>(static_cast<double>(track) / 3);
         if (thumb < MinThumb)
             thumb = MinThumb;
     }
-    setAxisLen(P::Cur, thumb);
-    setAxisPos(P::ArrDn, axisPos(P::Bar) + axisLen(P::Bar));
+    setAxisLen(P::Thumb, thumb);
+    setAxisPos(P::IncreaseArrow, axisPos(P::Track) + axisLen(P::Track));
 
-    const float travel = axisLen(P::Bar) - axisLen(P::Cur);
+    const float travel = axisLen(P::Track) - axisLen(P::Thumb);
     m_travelLength = whole(travel);
     if (m_travelLength <= 0)
         m_travelLength = 1;
@@ -282,17 +282,17 @@ TwipSize ScrollBarModel::LayoutBar(TwipSize requested)
     setValue(m_value);
     paintWholeThumb(ScrollBarPicture::Thumb);
     // This covers the fill the Value setter just painted.
-    paintPane(P::Bar, ScrollBarPicture::Track, axisRect(0, axisLen(P::Bar)));
+    paintPane(P::Track, ScrollBarPicture::Track, axisRect(0, axisLen(P::Track)));
     return m_extent;
 }
 
 void ScrollBarModel::Show()
 {
-    displayPicture(ScrollBarPane::ArrUp, ScrollBarPicture::ArrUp);
-    displayPicture(ScrollBarPane::ArrDn, ScrollBarPicture::ArrDn);
+    displayPicture(ScrollBarPane::DecreaseArrow, ScrollBarPicture::DecreaseArrow);
+    displayPicture(ScrollBarPane::IncreaseArrow, ScrollBarPicture::IncreaseArrow);
     paintWholeThumb(ScrollBarPicture::Thumb);
-    paintPane(ScrollBarPane::Bar, ScrollBarPicture::Track,
-              axisRect(0, axisLen(ScrollBarPane::Bar)));
+    paintPane(ScrollBarPane::Track, ScrollBarPicture::Track,
+              axisRect(0, axisLen(ScrollBarPane::Track)));
 }
 
 void ScrollBarModel::PlaceThumb()
@@ -300,8 +300,8 @@ void ScrollBarModel::PlaceThumb()
     double ratio = 0;
     if (m_max > m_min)
         ratio = static_cast<double>(m_travelLength) / checkedSub(m_max, m_min);
-    const double pos = checkedSub(m_value, m_min) * ratio + axisPos(ScrollBarPane::Bar);
-    setAxisPos(ScrollBarPane::Cur, static_cast<float>(pos));
+    const double pos = checkedSub(m_value, m_min) * ratio + axisPos(ScrollBarPane::Track);
+    setAxisPos(ScrollBarPane::Thumb, static_cast<float>(pos));
 }
 
 void ScrollBarModel::PaintFill()
@@ -309,11 +309,11 @@ void ScrollBarModel::PaintFill()
     // The thumb's left is a control coordinate but is used as a coordinate of the track, so the
     // fill runs the left arrow's width past the thumb's left edge. Under a thumb of 255 twips or
     // more the boundary is hidden by the thumb; this is the control's established look, kept.
-    const float t = pane(ScrollBarPane::Cur).geometry.left;
-    const float width = pane(ScrollBarPane::Bar).geometry.width;
-    clearPane(ScrollBarPane::Bar);
-    paintPane(ScrollBarPane::Bar, ScrollBarPicture::Track, {t, 0, width, CrossSize});
-    paintPane(ScrollBarPane::Bar, ScrollBarPicture::Fill, {0, 0, t, CrossSize});
+    const float t = pane(ScrollBarPane::Thumb).geometry.left;
+    const float width = pane(ScrollBarPane::Track).geometry.width;
+    clearPane(ScrollBarPane::Track);
+    paintPane(ScrollBarPane::Track, ScrollBarPicture::Track, {t, 0, width, CrossSize});
+    paintPane(ScrollBarPane::Track, ScrollBarPicture::Fill, {0, 0, t, CrossSize});
 }
 
 // ---- input ------------------------------------------------------------------------------------
@@ -331,7 +331,7 @@ std::uint64_t ScrollBarModel::hold(ScrollBarPane pane)
 
 void ScrollBarModel::arrowAction(ScrollBarPane arrow)
 {
-    const bool up = arrow == ScrollBarPane::ArrUp;
+    const bool up = arrow == ScrollBarPane::DecreaseArrow;
     const std::uint64_t press = hold(arrow);
     setValue(up ? checkedSub(m_value, m_smallChange) : checkedAdd(m_value, m_smallChange));
     if (!latestPress(press))
@@ -345,8 +345,8 @@ void ScrollBarModel::arrowAction(ScrollBarPane arrow)
 
 void ScrollBarModel::trackDecision(std::uint64_t press)
 {
-    const float t0 = axisPos(ScrollBarPane::Cur);
-    const float t1 = t0 + axisLen(ScrollBarPane::Cur);
+    const float t0 = axisPos(ScrollBarPane::Thumb);
+    const float t1 = t0 + axisLen(ScrollBarPane::Thumb);
     const double pointer = m_trackPointer;
     QString mode;
     if (t0 > pointer) {
@@ -364,7 +364,7 @@ void ScrollBarModel::trackDecision(std::uint64_t press)
     if (!latestPress(press))
         return;
     m_repeatMode = mode;
-    if (stillHeld(ScrollBarPane::Bar, press)) {
+    if (stillHeld(ScrollBarPane::Track, press)) {
         setTimerInterval(FirstRepeatMs);
         setTimerEnabled(true);
     }
@@ -373,19 +373,20 @@ void ScrollBarModel::trackDecision(std::uint64_t press)
 void ScrollBarModel::press(ScrollBarPane pane, float x, float y)
 {
     switch (pane) {
-    case ScrollBarPane::ArrUp:
-    case ScrollBarPane::ArrDn:
-        displayPicture(pane, pane == ScrollBarPane::ArrUp ? ScrollBarPicture::ArrUpPressed
-                                                          : ScrollBarPicture::ArrDnPressed);
+    case ScrollBarPane::DecreaseArrow:
+    case ScrollBarPane::IncreaseArrow:
+        displayPicture(pane, pane == ScrollBarPane::DecreaseArrow
+                                 ? ScrollBarPicture::DecreaseArrowPressed
+                                 : ScrollBarPicture::IncreaseArrowPressed);
         arrowAction(pane);
         return;
-    case ScrollBarPane::Bar: {
+    case ScrollBarPane::Track: {
         const std::uint64_t press = hold(pane);
-        m_trackPointer = whole(static_cast<double>(axisPos(ScrollBarPane::Bar)) + axisOf(x, y));
+        m_trackPointer = whole(static_cast<double>(axisPos(ScrollBarPane::Track)) + axisOf(x, y));
         trackDecision(press);
         return;
     }
-    case ScrollBarPane::Cur:
+    case ScrollBarPane::Thumb:
         paintWholeThumb(ScrollBarPicture::ThumbPressed);
         m_grabOffset = whole(axisOf(x, y));
         m_dragging = true;
@@ -399,15 +400,15 @@ void ScrollBarModel::doubleClick(ScrollBarPane pane)
     // The double-click stands in for the second press; the thumb has no handler for it.
     if (isArrow(pane))
         arrowAction(pane);
-    else if (pane == ScrollBarPane::Bar)
+    else if (pane == ScrollBarPane::Track)
         trackDecision(hold(pane));
 }
 
 void ScrollBarModel::pointerMove(ScrollBarPane pane, float x, float y)
 {
-    if (pane == ScrollBarPane::Bar)
-        m_trackPointer = whole(static_cast<double>(axisPos(ScrollBarPane::Bar)) + axisOf(x, y));
-    else if (pane == ScrollBarPane::Cur)
+    if (pane == ScrollBarPane::Track)
+        m_trackPointer = whole(static_cast<double>(axisPos(ScrollBarPane::Track)) + axisOf(x, y));
+    else if (pane == ScrollBarPane::Thumb)
         thumbMove(axisOf(x, y));
 }
 
@@ -422,8 +423,9 @@ void ScrollBarModel::thumbMove(float along)
     const std::int32_t old = m_value;
     m_dragMoved = true;
 
-    const double barPos = axisPos(ScrollBarPane::Bar);
-    std::int32_t p = whole(static_cast<double>(axisPos(ScrollBarPane::Cur)) + along - m_grabOffset);
+    const double barPos = axisPos(ScrollBarPane::Track);
+    std::int32_t p =
+        whole(static_cast<double>(axisPos(ScrollBarPane::Thumb)) + along - m_grabOffset);
     if (p < barPos)
         p = whole(barPos);
     if (p > barPos + m_travelLength)
@@ -433,11 +435,11 @@ void ScrollBarModel::thumbMove(float along)
     if (m_value == old)
         return;
 
-    setAxisPos(ScrollBarPane::Cur, static_cast<float>(p));
+    setAxisPos(ScrollBarPane::Thumb, static_cast<float>(p));
     if (horizontal())
         PaintFill();
     else
-        m_host->paneChanged(ScrollBarPane::Bar); // redisplay what the track holds
+        m_host->paneChanged(ScrollBarPane::Track); // redisplay what the track holds
     if (m_value < m_min)
         m_value = m_min;
     if (m_value > m_max)
@@ -462,16 +464,17 @@ void ScrollBarModel::thumbEnd(bool raiseChange)
 void ScrollBarModel::release(ScrollBarPane pane)
 {
     switch (pane) {
-    case ScrollBarPane::ArrUp:
-    case ScrollBarPane::ArrDn:
-        displayPicture(pane, pane == ScrollBarPane::ArrUp ? ScrollBarPicture::ArrUp
-                                                          : ScrollBarPicture::ArrDn);
+    case ScrollBarPane::DecreaseArrow:
+    case ScrollBarPane::IncreaseArrow:
+        displayPicture(pane, pane == ScrollBarPane::DecreaseArrow
+                                 ? ScrollBarPicture::DecreaseArrow
+                                 : ScrollBarPicture::IncreaseArrow);
         letGo(pane);
         return;
-    case ScrollBarPane::Bar:
+    case ScrollBarPane::Track:
         letGo(pane);
         return;
-    case ScrollBarPane::Cur:
+    case ScrollBarPane::Thumb:
         thumbEnd(true);
         return;
     }
@@ -479,7 +482,7 @@ void ScrollBarModel::release(ScrollBarPane pane)
 
 void ScrollBarModel::focusLost(ScrollBarPane pane)
 {
-    if (pane == ScrollBarPane::Cur)
+    if (pane == ScrollBarPane::Thumb)
         thumbEnd(false); // a drag cut short reports itself only through its Scroll events
     else
         release(pane);
@@ -506,11 +509,11 @@ void ScrollBarModel::repeatTick()
     } else if (m_repeatMode == ArrUpMode) {
         setValue(checkedSub(m_value, m_smallChange));
     } else if (m_repeatMode == BarDnMode) {
-        const float t1 = axisPos(ScrollBarPane::Cur) + axisLen(ScrollBarPane::Cur);
+        const float t1 = axisPos(ScrollBarPane::Thumb) + axisLen(ScrollBarPane::Thumb);
         if (t1 < static_cast<double>(m_trackPointer))
             setValue(checkedAdd(m_value, m_largeChange));
     } else if (m_repeatMode == BarUpMode) {
-        if (axisPos(ScrollBarPane::Cur) > static_cast<double>(m_trackPointer))
+        if (axisPos(ScrollBarPane::Thumb) > static_cast<double>(m_trackPointer))
             setValue(checkedSub(m_value, m_largeChange));
     }
 }

@@ -13,21 +13,21 @@ class PropertyBag;
 
 enum class ScrollBarOrientation { Horizontal, Vertical };
 
-// The four panes a slider is built from.
+// The four panes a slider is built from, with the object names hosts and tests find them by.
 enum class ScrollBarPane {
-    ArrUp, // PicArrUp: the decreasing arrow (left, or top)
-    Bar,   // PicBar: the track between the arrows
-    Cur,   // picCur: the thumb, in front of the track
-    ArrDn, // PicArrDn: the increasing arrow (right, or bottom)
+    DecreaseArrow, // PicArrUp: left, or top
+    Track,         // PicBar: between the arrows
+    Thumb,         // picCur: in front of the track
+    IncreaseArrow, // PicArrDn: right, or bottom
 };
 
 // Index of a picture in the control's image list; None is "no picture".
 enum class ScrollBarPicture : int {
     None = 0,
-    ArrUp = 1,
-    ArrUpPressed = 2,
-    ArrDn = 3,
-    ArrDnPressed = 4,
+    DecreaseArrow = 1,
+    DecreaseArrowPressed = 2,
+    IncreaseArrow = 3,
+    IncreaseArrowPressed = 4,
     Thumb = 5,
     ThumbPressed = 6,
     Track = 7,

@@ -16,13 +16,13 @@ using units::kTwipsPerPixel;
 const char *elementName(ScrollBarPane pane)
 {
     switch (pane) {
-    case ScrollBarPane::ArrUp:
+    case ScrollBarPane::DecreaseArrow:
         return "PicArrUp";
-    case ScrollBarPane::Bar:
+    case ScrollBarPane::Track:
         return "PicBar";
-    case ScrollBarPane::Cur:
+    case ScrollBarPane::Thumb:
         return "picCur";
-    case ScrollBarPane::ArrDn:
+    case ScrollBarPane::IncreaseArrow:
         return "PicArrDn";
     }
     return "";
@@ -43,9 +43,9 @@ ScrollBarPaneWidget::ScrollBarPaneWidget(ScrollBar *owner, ScrollBarPane pane)
     setAttribute(Qt::WA_OpaquePaintEvent);
     // A pressed pane takes the keyboard focus; only the thumb is reached with Tab, so the slider
     // is one stop in the window's tab order.
-    setFocusPolicy(pane == ScrollBarPane::Cur ? Qt::StrongFocus : Qt::ClickFocus);
+    setFocusPolicy(pane == ScrollBarPane::Thumb ? Qt::StrongFocus : Qt::ClickFocus);
     // The track follows the pointer also while no button is held.
-    setMouseTracking(pane == ScrollBarPane::Bar);
+    setMouseTracking(pane == ScrollBarPane::Track);
 }
 
 void ScrollBarPaneWidget::invalidate(const PaneState &state)

@@ -176,12 +176,12 @@ const QImage &ScrollBarPictures::picture(ScrollBarPicture index) const
 QColor ScrollBarPictures::background(ScrollBarOrientation orientation, ScrollBarPane pane)
 {
     switch (pane) {
-    case ScrollBarPane::ArrUp:
-    case ScrollBarPane::ArrDn:
+    case ScrollBarPane::DecreaseArrow:
+    case ScrollBarPane::IncreaseArrow:
         return QColor(0, 0, 255);
-    case ScrollBarPane::Cur:
+    case ScrollBarPane::Thumb:
         return QColor(255, 0, 0);
-    case ScrollBarPane::Bar:
+    case ScrollBarPane::Track:
         return orientation == ScrollBarOrientation::Horizontal ? QColor(128, 128, 255)
                                                                : QColor(249, 248, 244);
     }

@@ -139,16 +139,16 @@ TEST(ScrollBarModelLayout, GeometryAlongTheAxis)
                 result = b.model.LayoutBar(o == H ? TwipSize{l, 500} : TwipSize{500, l});
             // The thickness is always 225, whatever the host asked for.
             EXPECT_EQ(result, (o == H ? TwipSize{c.length, 225} : TwipSize{225, c.length}));
-            EXPECT_EQ(b.along(P::ArrUp), 0);
-            EXPECT_EQ(b.along(P::Bar), 255);
-            EXPECT_FLOAT_EQ(b.length(P::Bar), c.track);
-            EXPECT_FLOAT_EQ(b.length(P::Cur), c.thumb);
-            EXPECT_FLOAT_EQ(b.along(P::ArrDn), 255 + c.track);
-            EXPECT_EQ(b.length(P::ArrUp), 255);
-            EXPECT_EQ(b.length(P::ArrDn), 255);
+            EXPECT_EQ(b.along(P::DecreaseArrow), 0);
+            EXPECT_EQ(b.along(P::Track), 255);
+            EXPECT_FLOAT_EQ(b.length(P::Track), c.track);
+            EXPECT_FLOAT_EQ(b.length(P::Thumb), c.thumb);
+            EXPECT_FLOAT_EQ(b.along(P::IncreaseArrow), 255 + c.track);
+            EXPECT_EQ(b.length(P::DecreaseArrow), 255);
+            EXPECT_EQ(b.length(P::IncreaseArrow), 255);
             EXPECT_EQ(b.model.TravelLength(), c.travel);
             // Across the axis nothing moves.
-            for (P p : {P::ArrUp, P::Bar, P::Cur, P::ArrDn}) {
+            for (P p : {P::DecreaseArrow, P::Track, P::Thumb, P::IncreaseArrow}) {
                 const TwipRect &g = b.model.pane(p).geometry;
                 EXPECT_EQ(o == H ? g.top : g.left, 0);
                 EXPECT_EQ(o == H ? g.height : g.width, 225);
@@ -171,17 +171,17 @@ TEST(ScrollBarModelLayout, ReappliesALoadedValueAndWipesTheFill)
     b.layout(3375);
     EXPECT_EQ(b.model.Value(), 500);
     EXPECT_EQ(b.host.log.changes, 1);
-    EXPECT_FLOAT_EQ(b.along(P::Cur), 255 + 2280);
+    EXPECT_FLOAT_EQ(b.along(P::Thumb), 255 + 2280);
     // Thumb and track hold their plain pictures; the fill painted on the way is covered.
-    EXPECT_EQ(b.model.pane(P::Cur).strokes,
+    EXPECT_EQ(b.model.pane(P::Thumb).strokes,
               (std::vector<PaneStroke>{{ScrollBarPicture::Thumb, {0, 0, 585, 225}}}));
-    EXPECT_EQ(b.model.pane(P::Bar).strokes,
+    EXPECT_EQ(b.model.pane(P::Track).strokes,
               (std::vector<PaneStroke>{{ScrollBarPicture::Track, {0, 0, 2865, 225}}}));
 
     // Assigning the same value brings the fill back.
     b.model.setValue(500);
     EXPECT_EQ(b.host.log.changes, 1);
-    EXPECT_EQ(b.model.pane(P::Bar).strokes.size(), 2u);
+    EXPECT_EQ(b.model.pane(P::Track).strokes.size(), 2u);
 }
 
 TEST(ScrollBarModelLayout, ShowSetsTheArrowsAndPaintsThumbAndTrack)
@@ -191,13 +191,13 @@ TEST(ScrollBarModelLayout, ShowSetsTheArrowsAndPaintsThumbAndTrack)
         b.init().layout(3375);
         b.model.setValue(50);
         b.model.Show();
-        EXPECT_EQ(b.model.pane(P::ArrUp).displayed, ScrollBarPicture::ArrUp);
-        EXPECT_EQ(b.model.pane(P::ArrDn).displayed, ScrollBarPicture::ArrDn);
+        EXPECT_EQ(b.model.pane(P::DecreaseArrow).displayed, ScrollBarPicture::DecreaseArrow);
+        EXPECT_EQ(b.model.pane(P::IncreaseArrow).displayed, ScrollBarPicture::IncreaseArrow);
         const TwipRect thumb = o == H ? TwipRect{0, 0, 585, 225} : TwipRect{0, 0, 225, 585};
         const TwipRect track = o == H ? TwipRect{0, 0, 2865, 225} : TwipRect{0, 0, 225, 2865};
-        EXPECT_EQ(b.model.pane(P::Cur).strokes,
+        EXPECT_EQ(b.model.pane(P::Thumb).strokes,
                   (std::vector<PaneStroke>{{ScrollBarPicture::Thumb, thumb}}));
-        EXPECT_EQ(b.model.pane(P::Bar).strokes,
+        EXPECT_EQ(b.model.pane(P::Track).strokes,
                   (std::vector<PaneStroke>{{ScrollBarPicture::Track, track}}));
     }
 }
@@ -229,7 +229,7 @@ TEST(ScrollBarModelPlaceThumb, ThumbFollowsTheValueWithoutRounding)
             SCOPED_TRACE(testing::Message() << c.min << ".." << c.max << " = " << c.value);
             Bar b(o);
             b.init().layout(3375).range(c.min, c.max, c.value);
-            EXPECT_EQ(b.along(P::Cur), c.thumbAt);
+            EXPECT_EQ(b.along(P::Thumb), c.thumbAt);
         }
     }
 }
@@ -240,7 +240,7 @@ TEST(ScrollBarModelPaintFill, FillRunsTheArrowWidthPastTheThumbsLeftEdge)
     b.init().layout(3375).range(0, 5000, 2500);
     b.model.setValue(2500);
     // The thumb's left in control coordinates (1395) is used as a track coordinate.
-    EXPECT_EQ(b.model.pane(P::Bar).strokes,
+    EXPECT_EQ(b.model.pane(P::Track).strokes,
               (std::vector<PaneStroke>{{ScrollBarPicture::Track, {1395, 0, 2865, 225}},
                                        {ScrollBarPicture::Fill, {0, 0, 1395, 225}}}));
 }
@@ -250,9 +250,9 @@ TEST(ScrollBarModelPaintFill, VerticalNeverFills)
     Bar b(V);
     b.init().layout(3375);
     b.model.setValue(70);
-    EXPECT_EQ(b.model.pane(P::Bar).strokes,
+    EXPECT_EQ(b.model.pane(P::Track).strokes,
               (std::vector<PaneStroke>{{ScrollBarPicture::Track, {0, 0, 225, 2865}}}));
-    EXPECT_FLOAT_EQ(b.along(P::Cur), 255 + 70 * 22.8f);
+    EXPECT_FLOAT_EQ(b.along(P::Thumb), 255 + 70 * 22.8f);
 }
 
 // ---- setters ------------------------------------------------------------------------------------
@@ -325,7 +325,7 @@ TEST(ScrollBarModelSetters, SameValueStillPlacesTheThumbAndRepaintsTheFill)
     b.model.setValue(40);
     EXPECT_EQ(b.host.log.changes, 0);
     EXPECT_EQ(b.host.log.notified, QStringList{"Value"});
-    EXPECT_EQ(b.model.pane(P::Bar).strokes.back().picture, ScrollBarPicture::Fill);
+    EXPECT_EQ(b.model.pane(P::Track).strokes.back().picture, ScrollBarPicture::Fill);
 }
 
 TEST(ScrollBarModelSetters, EnabledFollowsTheRunMode)
@@ -520,7 +520,7 @@ TEST(ScrollBarModelTrack, PressPagesTowardThePointer)
         Bar b;
         b.init().layout(3375).range(0, 100, 50);
         b.model.setLargeChange(5);
-        b.model.press(P::Bar, c.x, 7);
+        b.model.press(P::Track, c.x, 7);
         EXPECT_EQ(b.model.TrackPointer(), numeric::toInt32(255 + c.x));
         EXPECT_EQ(b.model.Value(), c.value);
         EXPECT_EQ(b.model.RepeatMode(), c.mode);
@@ -533,12 +533,12 @@ TEST(ScrollBarModelTrack, PressOnTheThumbsSpanDoesNotReplayAnArrowMode)
 {
     Bar b;
     b.init().layout(3375).range(0, 100, 50);
-    b.model.press(P::ArrDn, 5, 5);
-    b.model.release(P::ArrDn);
+    b.model.press(P::IncreaseArrow, 5, 5);
+    b.model.release(P::IncreaseArrow);
     ASSERT_EQ(b.model.RepeatMode(), "ArrDn");
     const std::int32_t before = b.model.Value();
-    const float t1 = b.along(P::Cur) + b.length(P::Cur);
-    b.model.press(P::Bar, t1 - 256, 7); // whole(t1 - 1) lies on the span
+    const float t1 = b.along(P::Thumb) + b.length(P::Thumb);
+    b.model.press(P::Track, t1 - 256, 7); // whole(t1 - 1) lies on the span
     EXPECT_FALSE(b.host.timerRunning);
     EXPECT_EQ(b.model.RepeatMode(), "ArrDn"); // left as it was
     EXPECT_EQ(b.model.Value(), before);
@@ -549,8 +549,8 @@ TEST(ScrollBarModelTrack, DoubleClickUsesTheLastPointer)
     Bar b;
     b.init().layout(3375).range(0, 100, 50);
     b.model.setLargeChange(5);
-    b.model.pointerMove(P::Bar, 2500, 7); // beyond the thumb
-    b.model.doubleClick(P::Bar);
+    b.model.pointerMove(P::Track, 2500, 7); // beyond the thumb
+    b.model.doubleClick(P::Track);
     EXPECT_EQ(b.model.Value(), 55);
     EXPECT_EQ(b.model.RepeatMode(), "BarDn");
 }
@@ -577,15 +577,15 @@ TEST(ScrollBarModelThumb, DragMapsTheThumbsLeftEdgeToValue)
         SCOPED_TRACE(c.name);
         Bar b;
         b.init().layout(3375).range(10, 110, 60);
-        b.model.press(P::Cur, 150, 7);
+        b.model.press(P::Thumb, 150, 7);
         EXPECT_TRUE(b.host.captured);
         for (std::size_t i = 0; i < c.moves.size(); ++i) {
-            b.model.pointerMove(P::Cur, c.moves[i], 7);
+            b.model.pointerMove(P::Thumb, c.moves[i], 7);
             EXPECT_EQ(b.model.Value(), c.values[i]) << "move " << i;
         }
         EXPECT_EQ(b.host.log.scrolls, c.scrolls);
         EXPECT_EQ(b.host.log.changes, 0);
-        b.model.release(P::Cur);
+        b.model.release(P::Thumb);
         EXPECT_FALSE(b.host.captured);
         EXPECT_EQ(b.host.log.changes, c.moves.front() == 150 ? 0 : 1);
     }
@@ -595,23 +595,23 @@ TEST(ScrollBarModelThumb, ThumbMovesOnlyWhenTheValueChanges)
 {
     Bar b;
     b.init().layout(3375).range(10, 110, 60);
-    b.model.press(P::Cur, 150, 7);
-    b.model.pointerMove(P::Cur, 160, 7); // P = 1405 -> still 60
-    EXPECT_EQ(b.along(P::Cur), 1395);
-    b.model.pointerMove(P::Cur, 170, 7); // P = 1415 -> 60.88 -> 61
+    b.model.press(P::Thumb, 150, 7);
+    b.model.pointerMove(P::Thumb, 160, 7); // P = 1405 -> still 60
+    EXPECT_EQ(b.along(P::Thumb), 1395);
+    b.model.pointerMove(P::Thumb, 170, 7); // P = 1415 -> 60.88 -> 61
     EXPECT_EQ(b.model.Value(), 61);
-    EXPECT_EQ(b.along(P::Cur), 1415); // the pointer's position, not the value's (1417.8)
-    b.model.release(P::Cur);
-    EXPECT_FLOAT_EQ(b.along(P::Cur), 1417.8f); // snapped to the value
+    EXPECT_EQ(b.along(P::Thumb), 1415); // the pointer's position, not the value's (1417.8)
+    b.model.release(P::Thumb);
+    EXPECT_FLOAT_EQ(b.along(P::Thumb), 1417.8f); // snapped to the value
 }
 
 TEST(ScrollBarModelThumb, EmptyRangeDragsNothing)
 {
     Bar b;
     b.init().layout(3375).range(40, 40, 40);
-    b.model.press(P::Cur, 150, 7);
-    b.model.pointerMove(P::Cur, 900, 7);
-    b.model.release(P::Cur);
+    b.model.press(P::Thumb, 150, 7);
+    b.model.pointerMove(P::Thumb, 900, 7);
+    b.model.release(P::Thumb);
     EXPECT_EQ(b.host.log.scrolls, 0);
     EXPECT_EQ(b.host.log.changes, 0);
     EXPECT_FALSE(b.model.DragMoved());
@@ -621,8 +621,8 @@ TEST(ScrollBarModelThumb, HostAssignmentDuringAMovedDragRaisesNoChange)
 {
     Bar b;
     b.init().layout(3375).range(0, 100, 50);
-    b.model.press(P::Cur, 150, 7);
-    b.model.pointerMove(P::Cur, 151, 7);
+    b.model.press(P::Thumb, 150, 7);
+    b.model.pointerMove(P::Thumb, 151, 7);
     ASSERT_TRUE(b.model.DragMoved());
     b.model.setValue(10);
     EXPECT_EQ(b.model.Value(), 10);
@@ -633,17 +633,17 @@ TEST(ScrollBarModelThumb, FocusLossEndsTheDragSilently)
 {
     Bar b;
     b.init().layout(3375).range(0, 100, 50);
-    b.model.press(P::Cur, 150, 7);
-    b.model.pointerMove(P::Cur, 1000, 7);
+    b.model.press(P::Thumb, 150, 7);
+    b.model.pointerMove(P::Thumb, 1000, 7);
     EXPECT_EQ(b.host.log.scrolls, 1);
-    b.model.focusLost(P::Cur);
+    b.model.focusLost(P::Thumb);
     EXPECT_FALSE(b.model.Dragging());
     EXPECT_FALSE(b.model.DragMoved());
     EXPECT_FALSE(b.host.captured);
     EXPECT_EQ(b.host.log.changes, 0);
-    EXPECT_EQ(b.model.pane(P::Cur).strokes.back().picture, ScrollBarPicture::Thumb);
+    EXPECT_EQ(b.model.pane(P::Thumb).strokes.back().picture, ScrollBarPicture::Thumb);
     const std::int32_t reached = b.model.Value();
-    b.model.release(P::Cur); // the button comes up later
+    b.model.release(P::Thumb); // the button comes up later
     EXPECT_EQ(b.host.log.changes, 0);
     EXPECT_EQ(b.model.Value(), reached);
 }
@@ -652,11 +652,11 @@ TEST(ScrollBarModelThumb, DoubleClickDoesNotGrabTheThumb)
 {
     Bar b;
     b.init().layout(3375).range(0, 100, 50);
-    b.model.press(P::Cur, 150, 7);
-    b.model.release(P::Cur);
-    b.model.doubleClick(P::Cur);
+    b.model.press(P::Thumb, 150, 7);
+    b.model.release(P::Thumb);
+    b.model.doubleClick(P::Thumb);
     EXPECT_FALSE(b.model.Dragging());
-    b.model.pointerMove(P::Cur, 900, 7);
+    b.model.pointerMove(P::Thumb, 900, 7);
     EXPECT_EQ(b.model.Value(), 50);
 }
 
@@ -664,7 +664,7 @@ TEST(ScrollBarModelInput, StepOverflowIsAnErrorAndChangesNothing)
 {
     Bar b;
     b.init().layout(3375).range(0, Int32Max, Int32Max);
-    expectOverflow([&] { b.model.press(P::ArrDn, 5, 5); });
+    expectOverflow([&] { b.model.press(P::IncreaseArrow, 5, 5); });
     EXPECT_EQ(b.model.Value(), Int32Max);
     EXPECT_FALSE(b.host.timerRunning);
     b.model.setLargeChange(Int32Min);
@@ -680,15 +680,15 @@ TEST(ScrollBarModelInput, RepeatTickFollowsTheMode)
     b.init().layout(3375).range(0, 100, 50);
     b.model.repeatTick(); // before any press the mode is empty: nothing
     EXPECT_EQ(b.model.Value(), 50);
-    b.model.press(P::ArrUp, 5, 5);
-    EXPECT_EQ(b.model.pane(P::ArrUp).displayed, ScrollBarPicture::ArrUpPressed);
+    b.model.press(P::DecreaseArrow, 5, 5);
+    EXPECT_EQ(b.model.pane(P::DecreaseArrow).displayed, ScrollBarPicture::DecreaseArrowPressed);
     EXPECT_EQ(b.host.timerInterval, 400);
     b.model.repeatTick();
     EXPECT_EQ(b.host.timerInterval, 50);
     EXPECT_EQ(b.model.Value(), 48);
-    b.model.focusLost(P::ArrUp);
+    b.model.focusLost(P::DecreaseArrow);
     EXPECT_FALSE(b.host.timerRunning);
-    EXPECT_EQ(b.model.pane(P::ArrUp).displayed, ScrollBarPicture::ArrUp);
+    EXPECT_EQ(b.model.pane(P::DecreaseArrow).displayed, ScrollBarPicture::DecreaseArrow);
     EXPECT_EQ(b.model.RepeatMode(), "ArrUp"); // never cleared
 }
 
@@ -738,21 +738,22 @@ struct PressedBar : Bar
     }
     ScrollBarPicture normalPicture() const
     {
-        return c.pane == P::ArrUp ? ScrollBarPicture::ArrUp : ScrollBarPicture::ArrDn;
+        return c.pane == P::DecreaseArrow ? ScrollBarPicture::DecreaseArrow
+                                          : ScrollBarPicture::IncreaseArrow;
     }
 
     const PressCase &c;
 };
 
 const PressCase kPressCases[] = {
-    {"right arrow", H, P::ArrDn, 5, false, {51, 52, 53}, "ArrDn"},
-    {"left arrow", H, P::ArrUp, 5, false, {49, 48, 47}, "ArrUp"},
-    {"track before the thumb", H, P::Bar, 345, false, {45, 40, 35}, "BarUp"},
-    {"track beyond the thumb", H, P::Bar, 2500, false, {55, 60, 65}, "BarDn"},
-    {"bottom arrow", V, P::ArrDn, 5, false, {51, 52, 53}, "ArrDn"},
-    {"track above the thumb", V, P::Bar, 345, false, {45, 40, 35}, "BarUp"},
-    {"right arrow's double-click", H, P::ArrDn, 5, true, {52, 53, 54}, "ArrDn"},
-    {"track's double-click", H, P::Bar, 345, true, {40, 35, 30}, "BarUp"},
+    {"right arrow", H, P::IncreaseArrow, 5, false, {51, 52, 53}, "ArrDn"},
+    {"left arrow", H, P::DecreaseArrow, 5, false, {49, 48, 47}, "ArrUp"},
+    {"track before the thumb", H, P::Track, 345, false, {45, 40, 35}, "BarUp"},
+    {"track beyond the thumb", H, P::Track, 2500, false, {55, 60, 65}, "BarDn"},
+    {"bottom arrow", V, P::IncreaseArrow, 5, false, {51, 52, 53}, "ArrDn"},
+    {"track above the thumb", V, P::Track, 345, false, {45, 40, 35}, "BarUp"},
+    {"right arrow's double-click", H, P::IncreaseArrow, 5, true, {52, 53, 54}, "ArrDn"},
+    {"track's double-click", H, P::Track, 345, true, {40, 35, 30}, "BarUp"},
 };
 
 TEST(ScrollBarModelHold, ReleaseHandledInsideChangeLeavesOneStepAndNoRepeat)
@@ -774,7 +775,7 @@ TEST(ScrollBarModelHold, ReleaseHandledInsideChangeLeavesOneStepAndNoRepeat)
         EXPECT_FALSE(b.model.repeatTimerEnabled());
         EXPECT_FALSE(b.host.timerRunning);
         EXPECT_FALSE(b.model.heldPane());
-        if (c.pane != P::Bar) {
+        if (c.pane != P::Track) {
             EXPECT_EQ(b.model.pane(c.pane).displayed, b.normalPicture());
         }
         // A tick already on its way when the button came up steps nothing and stops the timer.
@@ -840,21 +841,21 @@ TEST(ScrollBarModelHold, PressHandledInsideChangeTakesOver)
     b.host.log.onChange = [&] {
         if (changes++ != 0)
             return;
-        b.model.release(P::ArrDn);
-        b.model.press(P::ArrUp, 5, 5);
+        b.model.release(P::IncreaseArrow);
+        b.model.press(P::DecreaseArrow, 5, 5);
     };
-    b.model.press(P::ArrDn, 5, 5);
+    b.model.press(P::IncreaseArrow, 5, 5);
     EXPECT_EQ(b.model.Value(), 50);
     EXPECT_EQ(b.host.log.changes, 2);
-    EXPECT_EQ(b.model.heldPane(), P::ArrUp);
+    EXPECT_EQ(b.model.heldPane(), P::DecreaseArrow);
     EXPECT_EQ(b.model.RepeatMode(), "ArrUp");
-    EXPECT_EQ(b.model.pane(P::ArrDn).displayed, ScrollBarPicture::ArrDn);
-    EXPECT_EQ(b.model.pane(P::ArrUp).displayed, ScrollBarPicture::ArrUpPressed);
+    EXPECT_EQ(b.model.pane(P::IncreaseArrow).displayed, ScrollBarPicture::IncreaseArrow);
+    EXPECT_EQ(b.model.pane(P::DecreaseArrow).displayed, ScrollBarPicture::DecreaseArrowPressed);
     EXPECT_TRUE(b.host.timerRunning);
     EXPECT_EQ(b.host.timerInterval, 400);
     b.model.repeatTick();
     EXPECT_EQ(b.model.Value(), 49);
-    b.model.release(P::ArrUp);
+    b.model.release(P::DecreaseArrow);
     EXPECT_FALSE(b.host.timerRunning);
 }
 
@@ -863,13 +864,13 @@ TEST(ScrollBarModelHold, TrackDoesNotChaseAHoveringPointer)
     Bar b;
     b.init().layout(3375).range(0, 100, 50);
     b.model.setLargeChange(5);
-    b.model.press(P::Bar, 345, 7);
-    b.model.release(P::Bar);
+    b.model.press(P::Track, 345, 7);
+    b.model.release(P::Track);
     ASSERT_EQ(b.model.Value(), 45);
     // The pointer hovers on over the track with no button down, far before the thumb and then
     // beyond it; a tick that comes anyway pages nowhere.
     for (float x : {20.0f, 3000.0f}) {
-        b.model.pointerMove(P::Bar, x, 7);
+        b.model.pointerMove(P::Track, x, 7);
         EXPECT_EQ(b.model.TrackPointer(), numeric::toInt32(255 + x));
         b.model.repeatTick();
         EXPECT_EQ(b.model.Value(), 45);

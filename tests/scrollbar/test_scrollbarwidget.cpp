@@ -138,7 +138,7 @@ TEST_F(SliderTest, VerticalIsTheSameOnItsSide)
     EXPECT_EQ(host.log.scrolls, 1);
     EXPECT_EQ(host.log.changes, 3);
     // There is no fill: the track keeps its plain picture.
-    EXPECT_EQ(bar->model().pane(P::Bar).strokes.size(), 1u);
+    EXPECT_EQ(bar->model().pane(P::Track).strokes.size(), 1u);
 }
 
 // ---- arrows -------------------------------------------------------------------------------------
@@ -150,7 +150,8 @@ TEST_F(SliderTest, HoldingTheArrowRepeatsUntilTheBoundAndKeepsTicking)
     QWidget *arrow = pane("PicArrDn");
     press(arrow, 215);
     EXPECT_EQ(bar->Value(), 1);
-    EXPECT_EQ(bar->model().pane(P::ArrDn).displayed, ScrollBarPicture::ArrDnPressed);
+    EXPECT_EQ(bar->model().pane(P::IncreaseArrow).displayed,
+              ScrollBarPicture::IncreaseArrowPressed);
 
     timer->advance(399);
     EXPECT_EQ(bar->Value(), 1);
@@ -171,7 +172,7 @@ TEST_F(SliderTest, HoldingTheArrowRepeatsUntilTheBoundAndKeepsTicking)
 
     release(arrow, 215);
     EXPECT_FALSE(timer->active());
-    EXPECT_EQ(bar->model().pane(P::ArrDn).displayed, ScrollBarPicture::ArrDn);
+    EXPECT_EQ(bar->model().pane(P::IncreaseArrow).displayed, ScrollBarPicture::IncreaseArrow);
 }
 
 TEST_F(SliderTest, BuiltInRepeatTimerTicksUntilTheRelease)
@@ -198,7 +199,7 @@ TEST_F(SliderTest, ArrowDoubleClickStepsTwiceShowingThePressedPictureOnce)
     release(arrow, 5);
     doubleClick(arrow, 5);
     EXPECT_EQ(bar->Value(), 8);
-    EXPECT_EQ(bar->model().pane(P::ArrUp).displayed, ScrollBarPicture::ArrUp);
+    EXPECT_EQ(bar->model().pane(P::DecreaseArrow).displayed, ScrollBarPicture::DecreaseArrow);
     EXPECT_TRUE(timer->active());
     release(arrow, 5);
     EXPECT_FALSE(timer->active());
@@ -214,7 +215,7 @@ TEST_F(SliderTest, ArrowFocusLossStopsTheRepeat)
     EXPECT_TRUE(arrow->hasFocus());
     other->setFocus();
     EXPECT_FALSE(timer->active());
-    EXPECT_EQ(bar->model().pane(P::ArrDn).displayed, ScrollBarPicture::ArrDn);
+    EXPECT_EQ(bar->model().pane(P::IncreaseArrow).displayed, ScrollBarPicture::IncreaseArrow);
     timer->advance(1000);
     EXPECT_EQ(bar->Value(), 11);
 }
@@ -362,7 +363,7 @@ TEST_F(SliderTest, DragFromMinToMaxRaisesScrollOnEachChangeAndOneChange)
 
     press(thumb(), 103); // 150 twips into the thumb
     EXPECT_EQ(QWidget::mouseGrabber(), thumb());
-    EXPECT_EQ(bar->model().pane(P::Cur).strokes.back().picture, ScrollBarPicture::ThumbPressed);
+    EXPECT_EQ(bar->model().pane(P::Thumb).strokes.back().picture, ScrollBarPicture::ThumbPressed);
 
     move(thumb(), 224); // the far end
     EXPECT_EQ(bar->Value(), 110);
@@ -378,7 +379,7 @@ TEST_F(SliderTest, DragFromMinToMaxRaisesScrollOnEachChangeAndOneChange)
     EXPECT_EQ(QWidget::mouseGrabber(), nullptr);
     EXPECT_EQ(bar->Value(), 10);
     EXPECT_EQ(thumb()->x(), 17);
-    EXPECT_EQ(bar->model().pane(P::Cur).strokes.back().picture, ScrollBarPicture::Thumb);
+    EXPECT_EQ(bar->model().pane(P::Thumb).strokes.back().picture, ScrollBarPicture::Thumb);
 }
 
 TEST_F(SliderTest, DragBackToTheGrabPointStillRaisesChange)
@@ -589,7 +590,7 @@ TEST_F(SliderTest, ArrowsShowTheirPictureAtItsOwnSize)
 {
     make();
     const QImage shown = pane("PicArrUp")->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    EXPECT_EQ(shown, bar->pictures().picture(ScrollBarPicture::ArrUp));
+    EXPECT_EQ(shown, bar->pictures().picture(ScrollBarPicture::DecreaseArrow));
 }
 
 TEST(ScrollBarPictures, SizesAndColours)
@@ -601,9 +602,12 @@ TEST(ScrollBarPictures, SizesAndColours)
         ScrollBarPicture index;
         QSize horizontal;
     } sizes[] = {
-        {ScrollBarPicture::ArrUp, {17, 15}}, {ScrollBarPicture::ArrUpPressed, {17, 15}},
-        {ScrollBarPicture::ArrDn, {17, 15}}, {ScrollBarPicture::ArrDnPressed, {17, 15}},
-        {ScrollBarPicture::Thumb, {39, 15}}, {ScrollBarPicture::ThumbPressed, {39, 15}},
+        {ScrollBarPicture::DecreaseArrow, {17, 15}},
+        {ScrollBarPicture::DecreaseArrowPressed, {17, 15}},
+        {ScrollBarPicture::IncreaseArrow, {17, 15}},
+        {ScrollBarPicture::IncreaseArrowPressed, {17, 15}},
+        {ScrollBarPicture::Thumb, {39, 15}},
+        {ScrollBarPicture::ThumbPressed, {39, 15}},
         {ScrollBarPicture::Track, {16, 15}},
     };
     EXPECT_EQ(h.count(), 8);
@@ -628,13 +632,13 @@ TEST(ScrollBarPictures, SizesAndColours)
 
     // The chevrons point opposite ways; the pressed face is a deeper blue.
     const QRgb chevron = qRgb(77, 97, 133);
-    const QImage &left = h.picture(ScrollBarPicture::ArrUp);
-    const QImage &right = h.picture(ScrollBarPicture::ArrDn);
+    const QImage &left = h.picture(ScrollBarPicture::DecreaseArrow);
+    const QImage &right = h.picture(ScrollBarPicture::IncreaseArrow);
     EXPECT_EQ(left.pixel(6, 7), chevron);
     EXPECT_EQ(right.pixel(10, 7), chevron);
     EXPECT_NE(left.pixel(10, 7), chevron);
-    EXPECT_EQ(v.picture(ScrollBarPicture::ArrUp).pixel(7, 6), chevron);
-    EXPECT_LT(qBlue(h.picture(ScrollBarPicture::ArrUpPressed).pixel(8, 12)),
+    EXPECT_EQ(v.picture(ScrollBarPicture::DecreaseArrow).pixel(7, 6), chevron);
+    EXPECT_LT(qBlue(h.picture(ScrollBarPicture::DecreaseArrowPressed).pixel(8, 12)),
               qBlue(left.pixel(8, 12)));
 }
 
