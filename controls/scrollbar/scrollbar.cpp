@@ -2,7 +2,7 @@
 
 #include "binding/units.h"
 #include "numeric/runtimeerror.h"
-#include "scrollbar/classickeys.h"
+#include "scrollbar/keycodes.h"
 #include "scrollbar/scrollbaraccessible.h"
 #include "scrollbar/scrollbarpane.h"
 
@@ -248,10 +248,10 @@ void ScrollBar::paneFocusLost(ScrollBarPane pane)
 
 void ScrollBar::paneKey(QKeyEvent *event)
 {
-    std::int16_t code = classicKeyCode(event->key(), event->modifiers());
-    std::int16_t shift = classicShift(event->modifiers());
+    std::int16_t code = virtualKeyCode(event->key(), event->modifiers());
+    std::int16_t shift = shiftMask(event->modifiers());
     if (event->type() == QEvent::KeyRelease) {
-        // A held key repeats its key down only, as on the classic desktop.
+        // A held key repeats KeyDown only; its hosts expect one KeyUp, when the key is let go.
         if (code != 0 && !event->isAutoRepeat())
             runInput([&] { m_model.keyUp(code, shift); });
         return;

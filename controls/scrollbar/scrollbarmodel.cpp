@@ -539,22 +539,22 @@ void ScrollBarModel::KeyStep(std::int16_t keyCode)
     if (!m_host->hostTabStop())
         return;
     switch (keyCode) {
-    case ClassicKey::Up:
+    case VirtualKey::Up:
         setValue(checkedSub(m_value, m_smallChange));
         break;
-    case ClassicKey::Down:
+    case VirtualKey::Down:
         setValue(checkedAdd(m_value, m_smallChange));
         break;
-    case ClassicKey::Home:
+    case VirtualKey::Home:
         setValue(m_min);
         break;
-    case ClassicKey::End:
+    case VirtualKey::End:
         setValue(m_max);
         break;
-    case ClassicKey::PageUp:
+    case VirtualKey::PageUp:
         setValue(checkedSub(m_value, m_largeChange));
         break;
-    case ClassicKey::PageDown:
+    case VirtualKey::PageDown:
         setValue(checkedAdd(m_value, m_largeChange));
         break;
     default:

@@ -70,8 +70,8 @@ struct PaneState
     friend bool operator==(const PaneState &, const PaneState &) = default;
 };
 
-// The classic key codes the keyboard handling acts on.
-namespace ClassicKey {
+// The virtual key codes (see keycodes.h) the keyboard handling acts on.
+namespace VirtualKey {
 constexpr std::int16_t PageUp = 33;
 constexpr std::int16_t PageDown = 34;
 constexpr std::int16_t End = 35;
@@ -80,7 +80,7 @@ constexpr std::int16_t Left = 37;
 constexpr std::int16_t Up = 38;
 constexpr std::int16_t Right = 39;
 constexpr std::int16_t Down = 40;
-} // namespace ClassicKey
+} // namespace VirtualKey
 
 // The state and behaviour of a GHScrollBar / GVScrollBar without any widget: the six properties,
 // the saved state, the pane geometry and what each pane shows, and the reactions to pointer,
@@ -89,8 +89,9 @@ constexpr std::int16_t Down = 40;
 // and without the track fill, so every step below works on "the axis" of the orientation.
 //
 // Errors (32-bit overflow in the step and thumb arithmetic, unreadable saved values) are thrown
-// as numeric::RuntimeError and leave whatever was already stored in place, as the classic
-// control did: a Value setter that overflows in PlaceThumb has stored and clamped Value first.
+// as numeric::RuntimeError and roll nothing back, since hosts of the sliders count on what a
+// failed call already did: a Value setter that overflows in PlaceThumb has stored and clamped
+// Value first.
 class ScrollBarModel
 {
 public:

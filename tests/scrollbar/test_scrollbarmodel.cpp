@@ -3,7 +3,7 @@
 #include "binding/propertybag.h"
 #include "numeric/rounding.h"
 #include "numeric/runtimeerror.h"
-#include "scrollbar/classickeys.h"
+#include "scrollbar/keycodes.h"
 #include "scrollbar/scrollbarmodel.h"
 
 #include <gtest/gtest.h>
@@ -668,7 +668,7 @@ TEST(ScrollBarModelInput, StepOverflowIsAnErrorAndChangesNothing)
     EXPECT_EQ(b.model.Value(), Int32Max);
     EXPECT_FALSE(b.host.timerRunning);
     b.model.setLargeChange(Int32Min);
-    std::int16_t code = tarvil::ClassicKey::PageUp;
+    std::int16_t code = tarvil::VirtualKey::PageUp;
     std::int16_t shift = 0;
     expectOverflow([&] { b.model.keyDown(code, shift); });
     EXPECT_EQ(b.model.Value(), Int32Max);
@@ -880,7 +880,7 @@ TEST(ScrollBarModelHold, TrackDoesNotChaseAHoveringPointer)
 
 // ---- keys ---------------------------------------------------------------------------------------
 
-TEST(ScrollBarKeys, QtKeysMapToClassicCodes)
+TEST(ScrollBarKeys, QtKeysMapToVirtualKeyCodes)
 {
     const struct
     {
@@ -899,9 +899,9 @@ TEST(ScrollBarKeys, QtKeysMapToClassicCodes)
         {Qt::Key_unknown, {}, 0},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(tarvil::classicKeyCode(c.key, c.mods), c.code) << c.key;
-    EXPECT_EQ(tarvil::classicShift(Qt::ShiftModifier | Qt::AltModifier), 5);
-    EXPECT_EQ(tarvil::classicShift(Qt::ControlModifier | Qt::KeypadModifier), 2);
+        EXPECT_EQ(tarvil::virtualKeyCode(c.key, c.mods), c.code) << c.key;
+    EXPECT_EQ(tarvil::shiftMask(Qt::ShiftModifier | Qt::AltModifier), 5);
+    EXPECT_EQ(tarvil::shiftMask(Qt::ControlModifier | Qt::KeypadModifier), 2);
 }
 
 } // namespace

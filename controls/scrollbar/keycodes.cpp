@@ -1,4 +1,4 @@
-#include "scrollbar/classickeys.h"
+#include "scrollbar/keycodes.h"
 
 namespace tarvil {
 namespace {
@@ -6,7 +6,7 @@ namespace {
 struct KeyPair
 {
     int qt;
-    std::int16_t classic;
+    std::int16_t code;
 };
 
 // Keys whose code does not follow from a range below. Punctuation uses the codes of the US
@@ -49,14 +49,14 @@ constexpr KeyPair Keypad[] = {
 
 } // namespace
 
-std::int16_t classicKeyCode(int qtKey, Qt::KeyboardModifiers modifiers)
+std::int16_t virtualKeyCode(int qtKey, Qt::KeyboardModifiers modifiers)
 {
     if (modifiers & Qt::KeypadModifier) {
         if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
             return static_cast<std::int16_t>(96 + (qtKey - Qt::Key_0));
         for (const KeyPair &k : Keypad)
             if (k.qt == qtKey)
-                return k.classic;
+                return k.code;
     }
     if (qtKey >= Qt::Key_0 && qtKey <= Qt::Key_9)
         return static_cast<std::int16_t>(48 + (qtKey - Qt::Key_0));
@@ -66,11 +66,11 @@ std::int16_t classicKeyCode(int qtKey, Qt::KeyboardModifiers modifiers)
         return static_cast<std::int16_t>(112 + (qtKey - Qt::Key_F1));
     for (const KeyPair &k : Named)
         if (k.qt == qtKey)
-            return k.classic;
+            return k.code;
     return 0;
 }
 
-std::int16_t classicShift(Qt::KeyboardModifiers modifiers)
+std::int16_t shiftMask(Qt::KeyboardModifiers modifiers)
 {
     std::int16_t mask = 0;
     if (modifiers & Qt::ShiftModifier)
