@@ -20,9 +20,9 @@ enum class VarType { Empty, I2, I4, R4, R8, Bool, Str };
 
 // A value as it crosses the binding between a host and a control: 16- and 32-bit integers,
 // single and double, the 16-bit boolean, and text. Conversions to a member's type follow the
-// classic dispatch rules: floating to integer rounds to nearest with halves to even, double to
-// single rounds to nearest, and a result outside the target type raises Overflow
-// (numeric::RuntimeError).
+// platform's late-binding rules, so that a host gets the values it would get there: floating to
+// integer rounds to nearest with halves to even, double to single rounds to nearest, and a
+// result outside the target type raises Overflow (numeric::RuntimeError).
 class Variant
 {
 public:

@@ -33,8 +33,8 @@ double radians(double degrees)
     return degrees * kPi / 180;
 }
 
-// A quotient as single precision, failing the way the classic arithmetic does: a zero divisor
-// is the division error and a result beyond the single range an overflow.
+// A quotient as single precision that fails with the run-time errors a host knows: a zero
+// divisor is Division by zero and a result beyond the single range an Overflow.
 float singleQuotient(double a, double b)
 {
     const float q = numeric::toSingle(numeric::checkedDivide(a, b));

@@ -14,7 +14,8 @@
 namespace tarvil {
 namespace {
 
-// The classic "Internal error": what an unexpected failure inside a control reports.
+// Run-time error 51, "Internal error": what a host sees when a control fails in a way that is
+// not one of its own run-time errors.
 constexpr int InternalError = 51;
 
 QString qs(std::string_view s)

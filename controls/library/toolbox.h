@@ -1,7 +1,8 @@
 #pragma once
 
 // The toolbox pictures of the three classes, drawn by code at build time: 16 x 15 pixels in
-// the classic 16-colour palette, on the toolbox's silver.
+// the 16 standard VGA colours (Palette below) that form designers' toolboxes show, on the
+// toolbox's silver.
 
 #include "binding/typeinfo.h"
 
