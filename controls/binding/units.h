@@ -10,6 +10,8 @@ namespace tarvil::units {
 // Twips in one logical pixel at 96 dpi, the one figure every conversion to and from the screen
 // uses. A double, so that twips divided by it keep their fraction until the caller rounds.
 inline constexpr double kTwipsPerPixel = 15.0;
+// Twips in one typographic point (1/72 inch), for font sizes.
+inline constexpr double kTwipsPerPoint = 20.0;
 
 // a * num / den to the nearest integer, halves away from zero: the platform's MulDiv, which its
 // extent conversions use.

@@ -19,7 +19,7 @@ namespace {
 using units::kTwipsPerPixel;
 
 // Texts are laid out for a 96 dpi display: a point is 96 / 72 logical pixels on every screen.
-constexpr double kPixelsPerPoint = 96.0 / 72.0;
+constexpr double kPixelsPerPoint = units::kTwipsPerPoint / units::kTwipsPerPixel;
 // A font that large is not a dial any more; the cap only keeps a huge control from asking the
 // font engine for glyphs the size of a house.
 constexpr double kMaxFontPixels = 4096;

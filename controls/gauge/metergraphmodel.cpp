@@ -2,6 +2,7 @@
 
 #include "binding/controlsite.h"
 #include "binding/propertybag.h"
+#include "binding/units.h"
 #include "binding/variant.h"
 #include "numeric/checked.h"
 #include "numeric/format.h"
@@ -15,7 +16,7 @@ namespace tarvil {
 namespace {
 
 constexpr double kPi = 3.14159265358979;
-constexpr int kTwipsPerPoint = 20;
+using units::kTwipsPerPoint;
 
 // Saved-state defaults; a value equal to its default is not written.
 constexpr float kDefaultLSep = 100;

@@ -40,8 +40,8 @@ inline constexpr std::array<std::uint32_t, 16> Palette = {
 
 struct Picture
 {
-    static constexpr int Width = 16;
-    static constexpr int Height = 15;
+    static constexpr int Width = ToolboxBitmap::Width;
+    static constexpr int Height = ToolboxBitmap::Height;
     std::array<std::array<std::uint8_t, Width>, Height> pixels{};
 
     constexpr std::uint8_t at(int x, int y) const { return pixels[y][x]; }

@@ -86,7 +86,7 @@ constexpr std::int16_t Down = 40;
 // the saved state, the pane geometry and what each pane shows, and the reactions to pointer,
 // key, focus and timer notifications. Lengths are twips; pointer positions are twips relative to
 // the pane that receives them. The vertical slider is the horizontal one with the axes exchanged
-// and without the track fill, so every step below works on "the axis" of the orientation.
+// and without the track fill, so the model works along "the axis" of its orientation.
 //
 // Errors (32-bit overflow in the step and thumb arithmetic, unreadable saved values) are thrown
 // as numeric::RuntimeError and roll nothing back, since hosts of the sliders count on what a
