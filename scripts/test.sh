@@ -16,7 +16,7 @@ started=$SECONDS
 stage() { printf '== %s (%d s so far)\n' "$1" $((SECONDS - started)); }
 
 stage "build and test"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" -DORVANE_WERROR=ON
 ctest --test-dir "${BUILD_DIR:-$root/build}" --output-on-failure -j"$jobs" --timeout 300
 
 stage "sanitizer build"
