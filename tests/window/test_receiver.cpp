@@ -128,7 +128,8 @@ TEST_F(WindowTest, RejectedBlockClosesAndReopensThePort)
     EXPECT_FALSE(fake->portOpen());
     EXPECT_TRUE(form().Tim->isActive());
     EXPECT_EQ(form().Tim->interval(), 38);
-    QTRY_VERIFY_WITH_TIMEOUT(fake->portOpen(), 1000);
+    timers.fire(form().Tim);
+    EXPECT_TRUE(fake->portOpen());
     // No new connect command: the stream simply goes on.
     EXPECT_EQ(fake->outputs().size(), 1u);
     receive(ignitionFrame(6).bytes());

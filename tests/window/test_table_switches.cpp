@@ -167,7 +167,8 @@ TEST_F(WindowTest, SwitchCommandReidentifiesTheUnit)
     EXPECT_TRUE(form().Pic1->isHidden());
     // The port stays closed for the resynchronising pause: the frame on the wire is dropped.
     EXPECT_FALSE(fake->portOpen());
-    QTRY_VERIFY_WITH_TIMEOUT(fake->portOpen(), 1000);
+    timers.fire(form().Tim);
+    EXPECT_TRUE(fake->portOpen());
 
     auto four = ignitionFrame(4);
     four.byte(2, 2);

@@ -16,11 +16,42 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <QTimerEvent>
 
 #include <gtest/gtest.h>
 
+// The link's reply time-out and reopen timers fire when the test says so, never on their own:
+// on a busy machine a test step may take longer than the 200 ms time-out, which would otherwise
+// reset the link in the middle of a test that is not about time at all. They still start, stop
+// and keep their intervals as the program sets them.
+class HeldTimers : public QObject
+{
+public:
+    void hold(QTimer *timer) { timer->installEventFilter(this); }
+    // What the timer does when its interval has run out.
+    void fire(QTimer *timer)
+    {
+        if (!timer->isActive())
+            return;
+        m_firing = true;
+        QTimerEvent event(timer->timerId());
+        QCoreApplication::sendEvent(timer, &event);
+        m_firing = false;
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        return (event->type() == QEvent::Timer && !m_firing) || QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool m_firing = false;
+};
+
 // The window as the program builds it, with its real controls, on a fake serial line with a
-// recorded message box seam and a clock the test sets.
+// recorded message box seam, a clock the test sets and link timers it fires.
 class WindowTest : public ::testing::Test
 {
 protected:
@@ -39,6 +70,8 @@ protected:
         QString error;
         window = harness::openWindow(m_loader, services, &error);
         ASSERT_TRUE(window) << error.toStdString();
+        timers.hold(form().TimOut);
+        timers.hold(form().Tim);
     }
 
     void TearDown() override { window.reset(); }
@@ -60,10 +93,14 @@ protected:
         settle();
     }
 
+    // Handles what the last action queued, and what that queued in turn. Posted events are
+    // handed over first: one pass of the event loop may serve other sources before them.
     static void settle()
     {
-        for (int i = 0; i < 5; ++i)
+        for (int i = 0; i < 5; ++i) {
+            QCoreApplication::sendPostedEvents();
             QCoreApplication::processEvents();
+        }
     }
 
     static double gaugeValue(ControlHandle *gauge, tarvil::DispId id = dispid::GaugeValue)
@@ -89,6 +126,7 @@ protected:
     RecordingMessageSink boxes;
     int programEnds = 0;
     FakeSerial *fake = nullptr;
+    HeldTimers timers;
     std::unique_ptr<MainWindow> window;
 
 private:
