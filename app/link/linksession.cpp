@@ -21,6 +21,18 @@ namespace {
 const QString kEventTitle = QStringLiteral("Wrong!");
 const QString kConnectTitle = QStringLiteral("Wrong Port!");
 
+LinkSession::ResetCause resetCause(std::int16_t code)
+{
+    switch (code) {
+    case CommEvent::Framing:
+        return LinkSession::ResetCause::Framing;
+    case CommEvent::RxOverflow:
+        return LinkSession::ResetCause::InputOverflow;
+    default:
+        return LinkSession::ResetCause::DeviceLost;
+    }
+}
+
 void clearLowPendingWrites(LinkState &state)
 {
     for (std::size_t p = 0; p < 16; ++p)
@@ -82,7 +94,7 @@ LinkSession::LinkSession(Form &form, LinkState &state, MSCom &com, MessageSink &
     connect(m_form.Cmd_Start, &QPushButton::clicked, this, &LinkSession::connectClicked);
     connect(m_form.Cmd_Write, &QPushButton::clicked, this, &LinkSession::writeClicked);
     connect(m_form.Cmd_End, &QPushButton::clicked, this, &LinkSession::endClicked);
-    connect(m_form.TimOut, &QTimer::timeout, this, &LinkSession::resetLink);
+    connect(m_form.TimOut, &QTimer::timeout, this, [this] { resetLink(ResetCause::ReplyTimeout); });
     connect(m_form.Tim, &QTimer::timeout, this, &LinkSession::reopen);
     connect(&m_com, &MSCom::OnComm, this, &LinkSession::onComm);
 }
@@ -120,7 +132,7 @@ void LinkSession::connectFailed(const QString &description)
         m_com.setPortOpen(false);
 }
 
-void LinkSession::resetLink()
+void LinkSession::resetLink(ResetCause cause)
 {
     m_form.TimOut->stop();
     m_form.Tim->stop();
@@ -134,6 +146,7 @@ void LinkSession::resetLink()
     clearLowPendingWrites(m_state);
     if (m_com.portOpen())
         m_com.setPortOpen(false);
+    emit linkReset(cause);
 }
 
 void LinkSession::reopen()
@@ -145,7 +158,7 @@ void LinkSession::reopen()
         m_com.setPortOpen(true);
     } catch (const std::exception &) {
         // The device went away during the pause: the same silent reset as when frames stop.
-        resetLink();
+        resetLink(ResetCause::ReopenFailed);
     }
 }
 
@@ -217,7 +230,7 @@ void LinkSession::onComm()
         m_messages.warn(kEventTitle, commMessage(code));
         break;
     case CommReaction::Reset:
-        resetLink();
+        resetLink(resetCause(code));
         break;
     case CommReaction::Nothing:
         break;

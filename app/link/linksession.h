@@ -44,6 +44,16 @@ public:
     static constexpr int kReplyInterval = 200; // ms, from the first receive notification on
     static constexpr int kReopenInterval = 38; // ms
 
+    // What reset the link.
+    enum class ResetCause {
+        ReplyTimeout,  // no block within the reply time-out
+        ReopenFailed,  // the port did not open again after a resynchronisation
+        Framing,       // the line reported a framing error
+        InputOverflow, // bytes were lost for want of room in the input buffer
+        DeviceLost,    // the device went away under the open port
+    };
+    Q_ENUM(ResetCause)
+
     // `endProgram` ends the program (Close, and after the window's close request).
     LinkSession(Form &form, LinkState &state, MSCom &com, MessageSink &messages,
                 std::function<void()> endProgram, QObject *parent = nullptr);
@@ -55,7 +65,8 @@ public:
     // `TimOut`. A failure shows "Wrong Port!" and leaves the window unconnected.
     void connectClicked();
     // TimOut, framing error, receive overflow, device lost: back to the unconnected look.
-    void resetLink();
+    // Announced with linkReset() once done.
+    void resetLink(ResetCause cause = ResetCause::ReplyTimeout);
     // Tim: the port opens again (only when it is closed). A failure resets the link.
     void reopen();
     // Cmd_Write: the write command; ignored while the port is closed.
@@ -72,6 +83,10 @@ public:
     // For the 4/6 (Idle/Turbo) switch: send the switch command and throw away what waits.
     // Returns false, and does nothing, while the port is closed.
     bool sendSwitch();
+
+signals:
+    // The link was reset, and why; for diagnostics. A failed Connect is no reset.
+    void linkReset(LinkSession::ResetCause cause);
 
 private:
     void onComm();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <vector>
 
 namespace {
@@ -204,6 +205,57 @@ TEST_F(Session, ReopenFailureResetsSilently)
     EXPECT_TRUE(looksUnconnected());
     EXPECT_FALSE(form.TimOut->isActive());
     EXPECT_TRUE(messages.boxes.empty());
+}
+
+TEST_F(Session, EveryResetNamesItsCauseOnce)
+{
+    using Cause = LinkSession::ResetCause;
+    struct Case
+    {
+        const char *name;
+        std::function<void()> fault;
+        Cause cause;
+    };
+    const Case cases[] = {
+        {"silence", [] {}, Cause::ReplyTimeout},
+        {"framing error", [this] { com.injectEvent(CommEvent::Framing); }, Cause::Framing},
+        {"input overflow", [this] { com.injectEvent(CommEvent::RxOverflow); },
+         Cause::InputOverflow},
+        {"device lost", [this] { com.loseDevice(); }, Cause::DeviceLost},
+        {"reopen fails",
+         [this] {
+             session.resynchronise();
+             com.setOpenFailure(QStringLiteral("gone"));
+         },
+         Cause::ReopenFailed},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        connectLinked();
+        std::vector<Cause> causes;
+        const auto connection = QObject::connect(&session, &LinkSession::linkReset,
+                                                 [&](Cause cause) { causes.push_back(cause); });
+        c.fault();
+        EXPECT_TRUE(waitUntil([&] { return !causes.empty(); }));
+        settle();
+        EXPECT_EQ(causes, std::vector<Cause>{c.cause});
+        EXPECT_FALSE(com.portOpen());
+        EXPECT_TRUE(looksUnconnected());
+        QObject::disconnect(connection);
+        com.setOpenFailure(std::nullopt);
+    }
+
+    // A resynchronisation and a failed Connect are no resets.
+    connectLinked();
+    int resets = 0;
+    QObject::connect(&session, &LinkSession::linkReset, [&] { ++resets; });
+    com.deliver(garbage());
+    settle();
+    ASSERT_TRUE(form.Tim->isActive());
+    EXPECT_TRUE(waitUntil([&] { return com.portOpen(); }));
+    connectOn(QStringLiteral("9"));
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_EQ(resets, 0);
 }
 
 TEST_F(Session, ConnectWhileLinkedKeepsTheIdentification)
