@@ -1,10 +1,12 @@
 #include "line.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -38,6 +40,8 @@ bool makeRaw(int fd)
 
 // A serial port's receive buffer: what piles up beyond it was not read in time and is lost.
 constexpr int kOverrunBytes = 1024;
+// Who opens and closes the tool's side.
+constexpr std::uint32_t kWatched = IN_OPEN | IN_CLOSE;
 
 class PseudoTerminal : public Line
 {
@@ -82,8 +86,7 @@ public:
         // Since we hold the other side, the master never reports a hang-up; who else has it
         // open is learnt from the open and close notifications of the terminal's node.
         m_inotify = inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
-        if (m_inotify >= 0 &&
-            inotify_add_watch(m_inotify, m_path.c_str(), IN_OPEN | IN_CLOSE) >= 0) {
+        if (m_inotify >= 0 && inotify_add_watch(m_inotify, m_path.c_str(), kWatched) >= 0) {
             m_watching = true;
         } else {
             std::fprintf(stderr,
@@ -134,6 +137,22 @@ public:
             // would lock its next open out.
             ioctl(m_slave, TIOCNXCL);
         }
+    }
+
+    int unreadBytes() override
+    {
+        // The kernel hands written bytes on to the reader's queue a little later; a poll that
+        // finds less than the reader's threshold there completes the hand-over first.
+        pollfd p{m_slave, POLLIN, 0};
+        ::poll(&p, 1, 0);
+        int waiting = 0;
+        return ioctl(m_slave, TIOCINQ, &waiting) == 0 ? waiting : -1;
+    }
+
+    void watchReads() override
+    {
+        if (m_watching)
+            inotify_add_watch(m_inotify, m_path.c_str(), kWatched | IN_ACCESS);
     }
 
     bool dropUnread() override

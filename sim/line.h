@@ -29,6 +29,13 @@ public:
     virtual int watchFd() const { return -1; }
     virtual void onWatchReady() {}
 
+    // Bytes sent that the tool has not read yet; -1 when that cannot be known. Exact whenever
+    // fewer than the tool's wake-up threshold wait.
+    virtual int unreadBytes() { return -1; }
+    // Makes watchFd() also report every read by the tool, so that a unit waiting for the tool
+    // to catch up learns at once that it did.
+    virtual void watchReads() {}
+
     // Called after writes when it is not known who has the line open: throws away what nobody
     // read when too much piles up, as the receiving port's overrun would. Returns true when it
     // did.

@@ -35,6 +35,10 @@ constexpr double kNever = std::numeric_limits<double>::infinity();
 // Being this late on a byte means we were held up; the rest of the frame moves with it, since
 // a line never catches up by sending faster.
 constexpr double kSlackMs = 2.0;
+// With --reader-paced, a frame waits while this much waits unread: the tool wakes for a block.
+constexpr int kReaderBlock = 32;
+// ... and looks again this often, should a read go unreported.
+constexpr double kReaderRecheckMs = 5.0;
 
 class Clock
 {
@@ -181,6 +185,8 @@ int run(const Options &options)
                                              : Line::openDevice(options.device, error);
     if (!line)
         return fail(error, 1);
+    if (options.readerPaced)
+        line->watchReads();
 
     // The path alone on the first line, for scripts; the rest goes to standard error.
     std::printf("%s\n", line->path().c_str());
@@ -198,6 +204,14 @@ int run(const Options &options)
     bool waitWritable = false;
     bool overrunNoted = false;
     std::vector<std::uint8_t> readBuf(4096);
+
+    // With --reader-paced, frames wait for the tool: while its side is closed, and while a
+    // block or more of what was sent waits unread.
+    const auto readerBehind = [&] {
+        if (!options.readerPaced)
+            return false;
+        return !line->peerOpen() || line->unreadBytes() >= kReaderBlock;
+    };
 
     auto handlePieces = [&](const std::vector<HostFramer::Piece> &pieces, double nowMs) {
         for (const auto &piece : pieces) {
@@ -229,8 +243,11 @@ int run(const Options &options)
         double now = clock.nowMs();
 
         // A frame is due: build it and queue its bytes at their line times.
+        bool waitingForReader = false;
         if (ecu.streaming() && outgoing.empty() && now >= nextFrameMs) {
-            if (streamer.lineDown(now)) {
+            if (readerBehind()) {
+                waitingForReader = true;
+            } else if (streamer.lineDown(now)) {
                 nextFrameMs = streamer.downUntil();
             } else {
                 // Frames keep to their period's grid; a late frame's bytes still leave at the
@@ -291,7 +308,7 @@ int run(const Options &options)
         if (!outgoing.empty() && !waitWritable)
             wake = outgoing.front().dueMs;
         if (ecu.streaming() && outgoing.empty())
-            wake = std::min(wake, nextFrameMs);
+            wake = std::min(wake, waitingForReader ? now + kReaderRecheckMs : nextFrameMs);
         if (const auto expiry = framer.nextExpiry())
             wake = std::min(wake, *expiry + 0.5);
         now = clock.nowMs();

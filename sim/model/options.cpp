@@ -162,6 +162,8 @@ ParseResult parseOptions(std::span<const std::string_view> args)
             o.stream.pacing = false;
         } else if (name == "--whole-frames" && flag()) {
             o.stream.wholeFrames = true;
+        } else if (name == "--reader-paced" && flag()) {
+            o.readerPaced = true;
         } else if (name == "--fault") {
             const auto v = value();
             if (!v || v->empty())
@@ -212,8 +214,8 @@ ParseResult parseOptions(std::span<const std::string_view> args)
              : name == "--link" ? o.link
                                 : o.device) = *v;
         } else if (name.starts_with("-")) {
-            if (inlineValue &&
-                (name == "--offer" || name == "--no-pacing" || name == "--whole-frames"))
+            if (inlineValue && (name == "--offer" || name == "--no-pacing" ||
+                                name == "--whole-frames" || name == "--reader-paced"))
                 return fail(opt + " takes no value");
             return fail("unknown option " + opt);
         } else {
@@ -242,6 +244,9 @@ ParseResult parseOptions(std::span<const std::string_view> args)
         o.stream.silentAfter = 25;
     if (!o.device.empty() && !o.link.empty())
         return fail("--link makes a link to the pseudo-terminal; with --device there is none");
+    if (!o.device.empty() && o.readerPaced)
+        return fail("--reader-paced watches the tool's side of the pseudo-terminal; with "
+                    "--device there is none");
     return {o, {}};
 }
 
@@ -275,12 +280,15 @@ Device:
 
 Timing:
   --period MS         live frame period, frame start to frame start (default 40: 33.3 ms of
-                      bytes and a gap); 0 sends frames back to back. For an accelerated
-                      soak test: --period 0 --no-pacing (as fast as the reader takes them).
+                      bytes and a gap); 0 sends frames back to back
   --no-pacing         write frames at once instead of at the 9600-baud line rate
                       (1.04 ms per byte)
   --whole-frames      one write per frame instead of one per byte (the line rate still
                       spaces the frames unless --no-pacing)
+  --reader-paced      pseudo-terminal only: a frame waits while 32 bytes or more wait unread
+                      on the tool's side, and while the tool's side is closed, so the unit
+                      never gets ahead of a slow tool. For an accelerated soak test:
+                      --period 0 --no-pacing --reader-paced (as fast as the tool reads)
 
 Faults (for tests):
   --fault KIND[,KIND] garbage (1-31 random bytes before the frame), trailer (last byte 00),

@@ -18,6 +18,8 @@ struct Options
     std::string device; // use this serial device instead of a pseudo-terminal
     std::string logFile;
     std::string flashFile;
+    // Frames wait until the tool has read what came before (pseudo-terminal only).
+    bool readerPaced = false;
     bool help = false;
 };
 

@@ -21,6 +21,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -150,11 +151,12 @@ private:
     int m_err = -1;
 };
 
-// The tool's side of the line, opened as a serial port.
+// The tool's side of the line, opened as a serial port. A read is woken once `wakeAfter`
+// bytes wait (the tool wakes for a whole block).
 class Port
 {
 public:
-    explicit Port(const std::string &path)
+    explicit Port(const std::string &path, cc_t wakeAfter = 1)
     {
         m_fd = open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
         if (m_fd >= 0) {
@@ -162,6 +164,8 @@ public:
             tcgetattr(m_fd, &t);
             cfmakeraw(&t);
             cfsetspeed(&t, B9600);
+            t.c_cc[VMIN] = wakeAfter;
+            t.c_cc[VTIME] = 0;
             tcsetattr(m_fd, TCSANOW, &t);
         }
     }
@@ -171,6 +175,7 @@ public:
             close(m_fd);
     }
     bool ok() const { return m_fd >= 0; }
+    int fd() const { return m_fd; }
 
     void send(const protocol::HostFrame &frame) const
     {
@@ -201,6 +206,12 @@ public:
                 pieces.push_back({msSince(start), Bytes(buf, buf + n)});
         }
         return pieces;
+    }
+    // How many bytes wait, without reading them.
+    int unread() const
+    {
+        int n = 0;
+        return ioctl(m_fd, FIONREAD, &n) == 0 ? n : -1;
     }
     // What waits right now, without waiting.
     std::size_t waiting() const
@@ -394,6 +405,58 @@ TEST(EcusimProgram, ToolClosingDropsBytesAndNeverStopsTheSimulator)
     sim.terminate();
     EXPECT_EQ(sim.wait(), 0);
     EXPECT_FALSE(fs::exists(fs::symlink_status(link))) << "the link goes with the simulator";
+}
+
+TEST(EcusimProgram, ReaderPacedStreamNeverGetsAheadOfTheTool)
+{
+    TempDir dir;
+    const fs::path link = dir.path / "com1";
+    Sim sim({"--period", "0", "--no-pacing", "--reader-paced", "--link", link.string(), "--log",
+             (dir.path / "log").string()});
+    ASSERT_FALSE(sim.firstLine().empty()) << sim.errors();
+    const auto waitFor = [](const std::function<bool()> &done) {
+        const auto start = Clock::now();
+        while (!done() && msSince(start) < 10000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return done();
+    };
+    {
+        Port port(link.string(), 32);
+        ASSERT_TRUE(port.ok());
+        port.send(protocol::commandFrame(protocol::kCmdConnect));
+        // The tool reads nothing: one frame goes out, the next waits for it, however long.
+        ASSERT_TRUE(waitFor([&] { return port.unread() >= 32; }));
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        EXPECT_EQ(port.unread(), 32);
+
+        // The tool reads: every read finds exactly the one frame sent after the last read.
+        std::size_t frames = 0;
+        std::uint8_t buf[256];
+        const bool streamed = waitFor([&] {
+            pollfd p{port.fd(), POLLIN, 0};
+            if (poll(&p, 1, 50) <= 0)
+                return frames >= 500;
+            const ssize_t n = read(port.fd(), buf, sizeof buf);
+            EXPECT_EQ(n, 32);
+            if (n == 32) {
+                EXPECT_TRUE(protocol::isEcuFrame(Bytes(buf, buf + 32)));
+                ++frames;
+            }
+            return frames >= 500;
+        });
+        EXPECT_TRUE(streamed) << frames << " frames";
+    }
+    // Nothing piles up while the tool's side is closed: the first bytes after a reopen are a
+    // fresh whole frame.
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    Port port(link.string(), 32);
+    ASSERT_TRUE(port.ok());
+    ASSERT_TRUE(waitFor([&] { return port.unread() >= 32; }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(port.unread(), 32);
+    const auto frames = port.readFor(50);
+    ASSERT_FALSE(frames.empty());
+    EXPECT_TRUE(protocol::isEcuFrame(frames.front().bytes));
 }
 
 TEST(EcusimProgram, GoesSilentOnDemandAndComesBack)

@@ -344,11 +344,13 @@ TEST(Options, GoodCommandLines)
     EXPECT_TRUE(o.unit.offerOther);
     EXPECT_EQ(lotWord(o.unit.lot), 4725);
 
-    o = ok({"--period", "0", "--no-pacing", "--whole-frames", "--seed=9"});
+    EXPECT_FALSE(o.readerPaced);
+    o = ok({"--period", "0", "--no-pacing", "--whole-frames", "--seed=9", "--reader-paced"});
     EXPECT_EQ(o.stream.periodMs, 0);
     EXPECT_FALSE(o.stream.pacing);
     EXPECT_TRUE(o.stream.wholeFrames);
     EXPECT_EQ(o.stream.seed, 9u);
+    EXPECT_TRUE(o.readerPaced);
 
     o = ok({"--fault", "garbage,model"});
     EXPECT_EQ(o.stream.faults, (std::vector<FaultKind>{FaultKind::Garbage, FaultKind::Model}));
@@ -400,6 +402,8 @@ TEST(Options, BadCommandLinesSayWhatIsWrong)
         {{"--log"}, "--log needs a path"},
         {{"--device", "/dev/ttyS0", "--link", "/tmp/l"}, "with --device there is none"},
         {{"--no-pacing=yes"}, "takes no value"},
+        {{"--reader-paced=1"}, "takes no value"},
+        {{"--device", "/dev/ttyS0", "--reader-paced"}, "with --device there is none"},
         {{"--colour"}, "unknown option --colour"},
         {{"ign6"}, "unexpected argument 'ign6'"},
     };
