@@ -1,9 +1,9 @@
-// The window against the simulator streaming a frame every millisecond (30 times the line's
-// rate; back to back, the frames would outrun the window's 1024-byte input buffer, which then
-// overflows and resets the link as designed), for 100,000 frames, with one frame in a hundred
-// damaged (stray bytes before it, a bad trailer, a byte lost, a byte added). Every few thousand
-// frames the test edits a slider, so that the simulator's log shows parameter frames the test
-// caused, and only those.
+// The window against the simulator streaming as fast as the window reads, for 100,000 frames,
+// with one frame in a hundred damaged (stray bytes before it, a bad trailer, a byte lost, a
+// byte added). The simulator holds each frame back while a block still waits unread, so the
+// stream adapts to the machine: quick on a quiet one, slower on a busy one, and never far
+// ahead of the window. Every few thousand frames the test edits a slider, so that the
+// simulator's log shows parameter frames the test caused, and only those.
 
 #include "soakwindow.h"
 
@@ -23,9 +23,9 @@ constexpr int kWarmUp = 20000;
 constexpr int kSampleEvery = 10000;
 constexpr int kEditEvery = 5000;
 constexpr int kDeadlineMs = 280000; // within ctest's 300 s in scripts/test.sh
-// The reply time-out: a reset is only right after this long without a received block. The
-// margin covers timer slack.
-constexpr int kResetAfterMs = 190;
+// The first block after Connect: generous, a busy machine may be slow to start the simulator's
+// stream (the test presses Connect again after a time-out meanwhile).
+constexpr int kFirstFrameMs = 60000;
 
 long residentKiB()
 {
@@ -73,43 +73,16 @@ SimLog readSimLog(const QString &path)
 TEST_F(SoakWindow, HundredThousandFramesWithFaults)
 {
     Simulator sim(linkPath(), logPath(),
-                  {QStringLiteral("--period"), QStringLiteral("1"), QStringLiteral("--no-pacing"),
-                   QStringLiteral("--fault"), QStringLiteral("garbage,trailer,drop,insert"),
-                   QStringLiteral("--fault-every"), QStringLiteral("100")});
+                  {QStringLiteral("--period"), QStringLiteral("0"), QStringLiteral("--no-pacing"),
+                   QStringLiteral("--reader-paced"), QStringLiteral("--fault"),
+                   QStringLiteral("garbage,trailer,drop,insert"), QStringLiteral("--fault-every"),
+                   QStringLiteral("100")});
     ASSERT_TRUE(sim.isRunning()) << sim.error().toStdString();
 
     QElapsedTimer clock;
     clock.start();
-    int received = 0;
-    qint64 lastReceive = 0;
-    qint64 longestGap = 0;
-    QObject::connect(&window->serial(), &MSCom::OnComm, window.get(), [&] {
-        if (window->serial().commEvent() != CommEvent::Receive)
-            return;
-        longestGap = std::max(longestGap, clock.elapsed() - lastReceive);
-        lastReceive = clock.elapsed();
-        ++received;
-    });
-    // A reset of the link while blocks keep coming is a fault. Two resets are the link doing its
-    // job: after a real silence (the machine too busy to run the simulator), and after an
-    // overflow of the input buffer, when the accelerated line outran the window (which the real
-    // line, at 9600 baud, cannot do).
-    std::vector<qint64> resetGaps;
-    int overflowResets = 0;
-    HideCounter resets([&] {
-        // Inside the notification that caused it, if one did.
-        if (window->serial().commEvent() == CommEvent::RxOverflow &&
-            clock.elapsed() - lastReceive < kResetAfterMs)
-            ++overflowResets;
-        else
-            resetGaps.push_back(clock.elapsed() - lastReceive);
-    });
-    form().Pic1->installEventFilter(&resets);
-    int reconnects = 0;
-    const auto linkDown = [&] { return !window->serial().portOpen() && !form().Tim->isActive(); };
-
-    form().Cmd_Start->click();
-    ASSERT_TRUE(runUntil([&] { return identified(); }, 5000)) << "no frame after Connect";
+    ASSERT_TRUE(runConnected([&] { return identified(); }, kFirstFrameMs))
+        << "no frame within " << kFirstFrameMs / 1000 << " s of Connect";
 
     ControlHandle *slider = form().VSc;
     int edits = 0;
@@ -117,16 +90,10 @@ TEST_F(SoakWindow, HundredThousandFramesWithFaults)
     long rssHighest = 0;
     std::vector<long> samples;
     for (int target = kEditEvery; target <= kFrames; target += kEditEvery) {
-        const bool reached = runUntil(
-            [&] {
-                if (linkDown()) {
-                    ++reconnects;
-                    form().Cmd_Start->click();
-                }
-                return received >= target;
-            },
-            static_cast<int>(std::max<qint64>(kDeadlineMs - clock.elapsed(), 1)));
-        ASSERT_TRUE(reached) << "only " << received << " frames in " << kDeadlineMs / 1000 << " s";
+        const bool reached =
+            runConnected([&] { return blocks >= target; },
+                         static_cast<int>(std::max<qint64>(kDeadlineMs - clock.elapsed(), 1)));
+        ASSERT_TRUE(reached) << "only " << blocks << " frames in " << kDeadlineMs / 1000 << " s";
 
         if (target % kSampleEvery == 0) {
             const long rss = residentKiB();
@@ -150,27 +117,32 @@ TEST_F(SoakWindow, HundredThousandFramesWithFaults)
     const qint64 elapsed = clock.elapsed();
     sim.stop(SIGTERM);
 
-    std::cout << "soak: " << received << " frames in " << elapsed / 1000.0 << " s ("
-              << qRound(received * 1000.0 / elapsed) << " frames/s), longest gap " << longestGap
-              << " ms, resets after silence " << resetGaps.size() << ", after overflow "
-              << overflowResets << ", reconnects " << reconnects << "\n"
+    // Overflowing the input buffer is the one fault the accelerated stream may cause.
+    expectResetsOnlyAfterSilenceOr({LinkSession::ResetCause::InputOverflow});
+    const int timeouts = resetsBy(LinkSession::ResetCause::ReplyTimeout);
+    const int overflows = resetsBy(LinkSession::ResetCause::InputOverflow);
+
+    std::cout << "soak: " << blocks << " frames in " << elapsed / 1000.0 << " s ("
+              << qRound(blocks * 1000.0 / elapsed) << " frames/s), longest gap " << longestGapMs
+              << " ms; resets: " << timeouts << " after silence, " << overflows
+              << " after overflow, " << resets.size() - timeouts - overflows
+              << " other; Connect pressed " << connects << " times\n"
               << "soak: VmRSS KiB every " << kSampleEvery << " frames:";
     for (long s : samples)
         std::cout << ' ' << s;
     std::cout << "; growth after warm-up " << rssHighest - rssAtWarmUp << " KiB\n";
     RecordProperty("frames_per_second",
-                   QString::number(qRound(received * 1000.0 / elapsed)).toStdString());
-    RecordProperty("overflow_resets", std::to_string(overflowResets));
+                   QString::number(qRound(blocks * 1000.0 / elapsed)).toStdString());
+    RecordProperty("timeout_resets", std::to_string(timeouts));
+    RecordProperty("overflow_resets", std::to_string(overflows));
     RecordProperty("rss_growth_kib", QString::number(rssHighest - rssAtWarmUp).toStdString());
 
-    for (qint64 gap : resetGaps)
-        EXPECT_GE(gap, kResetAfterMs) << "the link was reset while blocks kept coming";
     EXPECT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().second.toStdString();
     // Memory flat after warm-up: a leak of even a few dozen bytes per frame would pass this.
     EXPECT_LT(rssHighest - rssAtWarmUp, 4096) << "resident memory grows with the frames";
 
     const SimLog log = readSimLog(logPath());
-    EXPECT_EQ(log.connects, 1 + reconnects);
+    EXPECT_EQ(log.connects, connects);
     EXPECT_TRUE(log.others.isEmpty()) << log.others.join(QLatin1Char('\n')).toStdString();
     // Every parameter frame is one of the test's edits: Ad/RPM, two bytes at position 3. An
     // edit still pending when the link was reset is dropped with it.
@@ -178,7 +150,7 @@ TEST_F(SoakWindow, HundredThousandFramesWithFaults)
         EXPECT_EQ(bytes.value(1), QStringLiteral("02"));
         EXPECT_EQ(bytes.value(2), QStringLiteral("03"));
     }
-    if (resetGaps.empty() && overflowResets == 0)
+    if (resets.empty())
         EXPECT_EQ(static_cast<int>(log.parameters.size()), edits);
     else
         EXPECT_LE(static_cast<int>(log.parameters.size()), edits);

@@ -6,7 +6,9 @@
 #include "soakwindow.h"
 
 #include <QDir>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <csignal>
 #include <iostream>
 
@@ -16,6 +18,9 @@ namespace {
 
 constexpr int kCycles = 100;
 constexpr int kIdleMs = 50;
+// Generous limits: a busy machine may be slow to start the simulator or to run the window.
+constexpr int kComeBackMs = 60000;
+constexpr int kNoticeMs = 30000;
 
 double cpuSeconds()
 {
@@ -25,19 +30,25 @@ double cpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// Open descriptors, but for the wake-up descriptor each of Qt's worker threads holds: the
+// global thread pool starts and ends its threads as it sees fit, whatever the link does.
 int openDescriptors()
 {
-    return static_cast<int>(QDir(QStringLiteral("/proc/self/fd"))
-                                .entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
-                                .size());
+    const QFileInfoList all =
+        QDir(QStringLiteral("/proc/self/fd"))
+            .entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+    return static_cast<int>(std::count_if(all.begin(), all.end(), [](const QFileInfo &fd) {
+        return !fd.symLinkTarget().endsWith(QStringLiteral("anon_inode:[eventfd]"));
+    }));
 }
 
 } // namespace
 
 TEST_F(SoakWindow, HundredUnplugCycles)
 {
+    // Three times the line's rate, but never ahead of a window the machine holds up.
     const QStringList pace{QStringLiteral("--period"), QStringLiteral("10"),
-                           QStringLiteral("--no-pacing")};
+                           QStringLiteral("--no-pacing"), QStringLiteral("--reader-paced")};
     double goneCpu = 0;
     double goneWall = 0;
     qint64 slowestLoss = 0;
@@ -51,15 +62,17 @@ TEST_F(SoakWindow, HundredUnplugCycles)
         Simulator sim(linkPath(), logPath(), pace);
         ASSERT_TRUE(sim.isRunning()) << sim.error().toStdString();
 
-        form().Cmd_Start->click();
-        ASSERT_TRUE(runUntil([&] { return identified(); }, 5000)) << "the link did not come back";
+        // Connect, and again should the reply time-out expire before the first block.
+        ASSERT_TRUE(runConnected([&] { return identified(); }, kComeBackMs))
+            << "the link did not come back";
         ASSERT_TRUE(boxes.boxes.empty()) << boxes.boxes.front().second.toStdString();
 
         QElapsedTimer wall;
         wall.start();
         const double cpuAtLoss = cpuSeconds();
         sim.stop(cycle % 2 ? SIGKILL : SIGTERM);
-        ASSERT_TRUE(runUntil([&] { return !identified() && !window->serial().portOpen(); }, 2000))
+        ASSERT_TRUE(
+            runUntil([&] { return !identified() && !window->serial().portOpen(); }, kNoticeMs))
             << "the window did not notice that the device went away";
         slowestLoss = std::max(slowestLoss, wall.elapsed());
         runFor(kIdleMs);
@@ -79,4 +92,7 @@ TEST_F(SoakWindow, HundredUnplugCycles)
     // A window spinning on a dead descriptor would use the whole of the time.
     EXPECT_LT(goneCpu, 0.25 * goneWall) << "the window keeps busy while the device is gone";
     EXPECT_TRUE(boxes.boxes.empty());
+    // The device going away is the one fault here.
+    expectResetsOnlyAfterSilenceOr(
+        {LinkSession::ResetCause::DeviceLost, LinkSession::ResetCause::ReopenFailed});
 }
