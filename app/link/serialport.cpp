@@ -3,7 +3,9 @@
 #include <termios.h>
 
 #include <QFileInfo>
+#include <QMetaObject>
 
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -138,12 +140,40 @@ void SerialPort::onReadyRead()
     bytesArrived(m_port.readAll());
 }
 
+bool SerialPort::quiet() const
+{
+    // A device that went away reports a hang-up or an error on its descriptor for good, and a
+    // read that fails while the descriptor is ready would fail again at once.
+    pollfd p{static_cast<int>(m_port.handle()), POLLIN, 0};
+    return ::poll(&p, 1, 0) == 0;
+}
+
+void SerialPort::readOn()
+{
+    if (!m_port.isOpen())
+        return;
+    // Reading what waits makes QSerialPort watch the descriptor again; a write it held back
+    // goes on too.
+    onReadyRead();
+    if (m_port.bytesToWrite() > 0)
+        m_port.flush();
+}
+
 void SerialPort::onError(QSerialPort::SerialPortError error)
 {
     switch (error) {
     case QSerialPort::ReadError:
     case QSerialPort::WriteError:
     case QSerialPort::ResourceError:
+        if (quiet()) {
+            // A wake-up that found nothing to read ("resource temporarily unavailable": what
+            // waited was taken away in between, say by another holder of the terminal throwing
+            // its input away). The device is still there and has nothing to report; QSerialPort
+            // stopped reading, so read on once this report is over.
+            m_port.clearError();
+            QMetaObject::invokeMethod(this, &SerialPort::readOn, Qt::QueuedConnection);
+            break;
+        }
         ++m_deviceErrors;
         // When the device goes away under an open port (adapter unplugged, pseudo-terminal
         // hung up), QSerialPort keeps the descriptor polled and reports the failed read again

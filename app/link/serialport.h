@@ -48,6 +48,9 @@ private:
     void wakeOnWholeBlocks();
     void onReadyRead();
     void onError(QSerialPort::SerialPortError error);
+    // Nothing to read and no hang-up or error on the descriptor.
+    bool quiet() const;
+    void readOn();
 
     PortResolver m_resolver;
     QSerialPort m_port;

@@ -17,6 +17,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -216,6 +218,37 @@ TEST_F(RealPort, HangUpClosesThePortAndResetsTheLinkOnce)
     EXPECT_TRUE(looksUnconnected());
     EXPECT_FALSE(form.TimOut->isActive());
     EXPECT_TRUE(messages.boxes.empty());
+}
+
+TEST_F(RealPort, WakeUpThatFindsNothingToReadIsNoLoss)
+{
+    // Another holder of the terminal throws its input away between the event loop's look at
+    // the port and the port's read: the read finds nothing (Qt reports a resource error). The
+    // device is still there.
+    com.setPortOpen(true);
+    const int other =
+        ::open(QFile::encodeName(pty.slave()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(other, 0);
+    pty.write(liveFrame(0x11));
+    // Until the frame waits at the port, without letting the port read it.
+    int waiting = 0;
+    for (int i = 0; i < 3000 && waiting < 32; ++i) {
+        ::usleep(1000);
+        ::ioctl(other, TIOCINQ, &waiting);
+    }
+    ASSERT_EQ(waiting, 32);
+    // Runs in the same turn of the event loop as the port's read, just before it.
+    QMetaObject::invokeMethod(
+        &com, [other] { ::tcflush(other, TCIFLUSH); }, Qt::QueuedConnection);
+    settle();
+    EXPECT_TRUE(com.portOpen());
+    EXPECT_EQ(count(CommEvent::DeviceLost), 0);
+    EXPECT_EQ(com.deviceErrorCount(), 0);
+
+    pty.write(liveFrame(0x22));
+    EXPECT_TRUE(waitUntil([&] { return count(CommEvent::Receive) == 1; }));
+    EXPECT_EQ(com.input(), liveFrame(0x22));
+    ::close(other);
 }
 
 TEST_F(RealPort, MissingDeviceIsNamedInTheDescription)
