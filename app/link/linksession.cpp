@@ -12,9 +12,12 @@
 #include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTimer>
 #include <QWidget>
 #include <QtDebug>
+
+#include <utility>
 
 namespace {
 
@@ -31,12 +34,6 @@ LinkSession::ResetCause resetCause(std::int16_t code)
     default:
         return LinkSession::ResetCause::DeviceLost;
     }
-}
-
-void clearLowPendingWrites(LinkState &state)
-{
-    for (std::size_t p = 0; p < 16; ++p)
-        state.PendingWrite[p] = false;
 }
 
 } // namespace
@@ -123,11 +120,11 @@ void LinkSession::connectFailed(const QString &description)
     m_form.Tim->stop();
     m_form.LabM->hide();
     m_form.Cmd_Write->setEnabled(false);
-    m_state.ServiceMode = false;
+    // Service mode, pending writes 0 to 15 and the identified unit.
+    m_state.resetOnLinkLoss();
     m_form.Pic1->hide();
     ui::setCaption(m_form.LabLot, QString());
     ui::setCaption(m_form.LabModel, QString());
-    clearLowPendingWrites(m_state);
     if (m_com.portOpen())
         m_com.setPortOpen(false);
 }
@@ -138,12 +135,11 @@ void LinkSession::resetLink(ResetCause cause)
     m_form.Tim->stop();
     m_form.LabM->hide();
     m_form.Cmd_Write->setEnabled(false);
-    m_state.ServiceMode = false;
+    m_state.resetOnLinkLoss();
     m_form.Pic1->hide();
     m_form.Pic2->hide();
     ui::setCaption(m_form.LabLot, QString());
     ui::setCaption(m_form.LabModel, QString());
-    clearLowPendingWrites(m_state);
     if (m_com.portOpen())
         m_com.setPortOpen(false);
     emit linkReset(cause);
@@ -239,9 +235,25 @@ void LinkSession::onComm()
 
 void LinkSession::onReceive()
 {
-    if (!m_com.portOpen())
+    // Only a whole block is ever read; a notification whose block went with a close is stale.
+    if (!m_com.portOpen() || m_com.inBufferCount() < MSCom::InputLen)
         return;
+    if (m_receiving) {
+        // A decode is under way and a slider's change handler let this notification run. The
+        // block waits in the input buffer and is handled once that decode is over, instead of
+        // being decoded into the middle of it; it restarts the time-out then, when it is read.
+        m_receiveDeferred = true;
+        return;
+    }
     restartWatchdog();
+    m_receiving = true;
+    const auto done = qScopeGuard([this] {
+        m_receiving = false;
+        // Back through the serial component, so the waiting block takes the same way as
+        // every other one.
+        if (std::exchange(m_receiveDeferred, false))
+            m_com.raiseReceiveAgain();
+    });
     try {
         if (m_onReceive)
             m_onReceive();

@@ -31,9 +31,12 @@ QString commMessage(std::int16_t code);
 // component's `OnComm` to their handlers; the window forwards only its close request. Every
 // handler catches what it raises: no exception reaches the event loop.
 //
-// Receive notifications: the session restarts the reply time-out (200 ms from then on) for
-// every one while the port is open, then calls the receive handler, which reads the block with
-// `MSCom::input()`. The watchdog stays here so that every way into the receive path keeps it.
+// Receive notifications: for each one that finds the port open and a whole block waiting, the
+// session restarts the reply time-out (200 ms from then on), then calls the receive handler,
+// which reads the block with `MSCom::input()`. A notification that comes while the handler
+// runs (a slider's change handler lets pending events run) leaves its block waiting; it is
+// raised again through the serial component once the handler is done, so every block takes
+// the same way, under the same error handling, and restarts the time-out only when it is read.
 //
 // While the port is closed to resynchronise, Write and the switch command do nothing (no box):
 // the port is back within 38 ms or the link is reset, so the click has nothing to act on.
@@ -99,4 +102,6 @@ private:
     MessageSink &m_messages;
     std::function<void()> m_endProgram;
     std::function<void()> m_onReceive;
+    bool m_receiving = false;
+    bool m_receiveDeferred = false;
 };

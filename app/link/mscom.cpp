@@ -73,6 +73,12 @@ std::vector<std::uint8_t> MSCom::takeAllInput()
     return all;
 }
 
+void MSCom::raiseReceiveAgain()
+{
+    if (m_open)
+        queueReceiveIfDue();
+}
+
 void MSCom::bytesArrived(QByteArrayView bytes)
 {
     if (!m_open || bytes.empty())

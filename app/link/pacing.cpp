@@ -2,16 +2,22 @@
 
 namespace logic {
 
-std::optional<OutgoingParameter> takeNextParameter(LinkState &state)
+std::optional<OutgoingParameter> nextParameter(const LinkState &state)
 {
     for (int p = 0; p <= kLastPacedPosition; ++p) {
-        const auto i = static_cast<std::size_t>(p);
-        if (!state.PendingWrite[i])
-            continue;
-        state.PendingWrite[i] = false;
-        return OutgoingParameter{p, protocol::parameterFrame(state.ModelCode, p, state.ParamImage)};
+        if (state.PendingWrite[static_cast<std::size_t>(p)])
+            return OutgoingParameter{
+                p, protocol::parameterFrame(state.ModelCode, p, state.ParamImage)};
     }
     return std::nullopt;
+}
+
+std::optional<OutgoingParameter> takeNextParameter(LinkState &state)
+{
+    auto next = nextParameter(state);
+    if (next)
+        state.PendingWrite[static_cast<std::size_t>(next->position)] = false;
+    return next;
 }
 
 } // namespace logic

@@ -16,9 +16,14 @@ struct OutgoingParameter
     protocol::HostFrame frame{};
 };
 
-// The lowest pending position 0 to 59, its flag cleared, and its parameter frame (width from
-// ModelCode, the position's two image bytes, the checksum). Nothing when none is pending. The
-// caller sends the frame, enables Cmd_Write and disables Cmd_46.
+// The lowest pending position 0 to 59 and its parameter frame (width from ModelCode, the
+// position's two image bytes, the checksum). Nothing when none is pending. The flag stays set:
+// the caller clears it once the frame was handed to an open port, so that a write the link
+// could not take is still sent after the next connect. The caller also enables Cmd_Write and
+// disables Cmd_46.
+std::optional<OutgoingParameter> nextParameter(const LinkState &state);
+
+// The same, with the position's flag cleared at once.
 std::optional<OutgoingParameter> takeNextParameter(LinkState &state);
 
 } // namespace logic

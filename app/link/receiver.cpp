@@ -19,11 +19,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QScopeGuard>
-#include <QTimer>
 
 #include <array>
-#include <utility>
 
 namespace {
 
@@ -62,21 +59,8 @@ Receiver::Receiver(Form &form, LinkState &state, MSCom &com, LinkSession &sessio
 
 void Receiver::onReceive()
 {
-    // Setting a slider during the decode runs its change handler, which lets pending events
-    // run; a notification that arrives then is handled right after this one instead of
-    // decoding a second frame into the middle of it. Its bytes stay in the input buffer.
-    if (m_decoding) {
-        m_missedNotification = true;
-        return;
-    }
-    if (!m_com.portOpen())
-        return;
-    m_decoding = true;
-    const auto done = qScopeGuard([this] {
-        m_decoding = false;
-        if (std::exchange(m_missedNotification, false))
-            QTimer::singleShot(0, m_form.Pic1, [this] { onReceive(); });
-    });
+    // The session hands over one notification at a time, each with a whole block waiting.
+    m_frameGeneration = m_state.unitGeneration;
     const std::vector<std::uint8_t> block = m_com.input();
 
     if (!protocol::isEcuFrame(block)) {
@@ -93,20 +77,27 @@ void Receiver::onReceive()
             m_showTable();
         m_form.Cmd_TB->setEnabled(true);
     } else {
-        if (m_form.Pic1->isHidden()) {
+        if (!m_state.identified) {
             const auto id = logic::identify(frame);
-            if (!id)
+            if (!id || !identify(*id))
                 return;
-            identify(*id);
         }
-        decodeLive(frame);
+        if (!decodeLive(frame))
+            return;
     }
 
+    if (!frameStillCurrent())
+        return;
     paceParameterWrites();
-    m_form.Pic1->setVisible(true);
+    m_form.Pic1->setVisible(m_state.identified);
 }
 
-void Receiver::identify(const logic::Identification &id)
+bool Receiver::frameStillCurrent() const
+{
+    return m_com.portOpen() && m_state.unitGeneration == m_frameGeneration;
+}
+
+bool Receiver::identify(const logic::Identification &id)
 {
     Form &f = m_form;
     ui::setCaption(f.LabModel, text(id.modelLine));
@@ -129,8 +120,12 @@ void Receiver::identify(const logic::Identification &id)
              f.Lab_AdRPM, f.Lab_AdLoad, f.Lab_Base);
 
     for (const auto &[editor, max] : id.editorMax) {
-        if (ControlHandle *slider = editorSlider(f, editor))
+        if (ControlHandle *slider = editorSlider(f, editor)) {
+            // A Max below the value moves the slider, whose change handler lets events run.
             slider->put(dispid::SliderMax, tarvil::Variant(max));
+            if (!frameStillCurrent())
+                return false;
+        }
     }
 
     f.Cmd_46->setVisible(id.cmd46Shown);
@@ -140,9 +135,11 @@ void Receiver::identify(const logic::Identification &id)
         m_state.ModeText = std::string(*id.ModeText);
     if (id.cmdTbShown)
         f.Cmd_TB->setVisible(*id.cmdTbShown);
+    m_state.identified = true;
+    return true;
 }
 
-void Receiver::decodeLive(logic::EcuFrame frame)
+bool Receiver::decodeLive(logic::EcuFrame frame)
 {
     Form &f = m_form;
     const logic::LiveValues live = logic::decodeLive(frame, m_state);
@@ -173,10 +170,10 @@ void Receiver::decodeLive(logic::EcuFrame frame)
     f.MgWT->put(dispid::GaugeValue, tarvil::Variant(live.coolantTemperature));
     f.MgTps->put(dispid::GaugeValue, tarvil::Variant(live.throttle));
 
-    applyReadback(frame);
+    return applyReadback(frame);
 }
 
-void Receiver::applyReadback(logic::EcuFrame frame)
+bool Receiver::applyReadback(logic::EcuFrame frame)
 {
     Form &f = m_form;
     const logic::RpmSliderMax rpmMax{sliderMax(f.HSc_MaxRPM), sliderMax(f.HSc_RatedRPM)};
@@ -194,8 +191,12 @@ void Receiver::applyReadback(logic::EcuFrame frame)
         if (QLabel *label = editorLabel(f, row.editor))
             ui::setCaption(label, text(row.caption));
         if (row.sliderValue) {
-            if (ControlHandle *slider = editorSlider(f, row.editor))
+            if (ControlHandle *slider = editorSlider(f, row.editor)) {
+                // A moved slider's change handler lets events run.
                 slider->put(dispid::SliderValue, tarvil::Variant(*row.sliderValue));
+                if (!frameStillCurrent())
+                    return false;
+            }
         }
         if (row.editor == logic::Editor::HSc_MaxRPM) {
             if (tacho.TMax)
@@ -212,12 +213,18 @@ void Receiver::applyReadback(logic::EcuFrame frame)
                              tarvil::Variant(gaugeProperty(f.MgRpm, dispid::GaugeMax)));
         }
     }
+    return true;
 }
 
 void Receiver::paceParameterWrites()
 {
-    if (const auto next = logic::takeNextParameter(m_state))
-        SendParameter(next->frame);
+    // The flag is cleared only once the port took the frame: a write the link could not take
+    // waits for the next accepted frame, after a reconnect if need be.
+    const auto next = logic::nextParameter(m_state);
+    if (!next || !m_com.portOpen())
+        return;
+    SendParameter(next->frame);
+    m_state.PendingWrite[static_cast<std::size_t>(next->position)] = false;
 }
 
 void Receiver::SendParameter(const protocol::HostFrame &frame)

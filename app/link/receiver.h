@@ -3,6 +3,7 @@
 #include "link/ecuframe.h"
 #include "protocol/frames.h"
 
+#include <cstdint>
 #include <functional>
 
 struct Form;
@@ -18,7 +19,13 @@ struct LiveValues;
 // The receive path: every block the serial component hands over is checked, routed, used to
 // identify the ECU, decoded into the gauges, the lot line, the stepper bars and the editors'
 // labels and sliders, and finally paces the parameter writes: at most one parameter frame per
-// accepted frame. The session has already restarted the reply time-out for the notification.
+// accepted frame. The session has already restarted the reply time-out for the notification,
+// and calls this only with a whole block waiting, never while a decode is under way.
+//
+// Moving a slider runs its change handler, which lets pending events run: the link may be lost,
+// reconnected or switched meanwhile. After each such step the decode goes on only while the
+// port is open and the identified unit was not forgotten; otherwise it stops where it stands,
+// sending nothing and leaving the editor panel as the reset or the switch left it.
 class Receiver
 {
 public:
@@ -31,9 +38,11 @@ public:
     void onReceive();
 
 private:
-    void identify(const logic::Identification &id);
-    void decodeLive(logic::EcuFrame frame);
-    void applyReadback(logic::EcuFrame frame);
+    // Each false when the frame stopped being current during one of its slider moves.
+    bool identify(const logic::Identification &id);
+    bool decodeLive(logic::EcuFrame frame);
+    bool applyReadback(logic::EcuFrame frame);
+    bool frameStillCurrent() const;
     void paceParameterWrites();
     void SendParameter(const protocol::HostFrame &frame);
 
@@ -42,6 +51,5 @@ private:
     MSCom &m_com;
     LinkSession &m_session;
     std::function<void()> m_showTable;
-    bool m_decoding = false;
-    bool m_missedNotification = false;
+    std::uint64_t m_frameGeneration = 0; // LinkState::unitGeneration when the frame was read
 };

@@ -31,8 +31,10 @@ void Switches::onCmd46Click()
     // usual resynchronising pause, which throws that frame away.
     m_session.resynchronise();
     m_form.Cmd_46->setEnabled(false);
-    // The next live frame describes the ECU anew and is identified again.
-    m_form.Pic1->setVisible(false);
+    // The next live frame describes the ECU anew and is identified again; a decode that let
+    // this click run stops where it stands instead of showing the panel for the old setup.
+    m_state.forgetUnit();
+    m_form.Pic1->setVisible(m_state.identified);
 }
 
 void Switches::onCmdTbClick()

@@ -262,6 +262,19 @@ TEST(Pacing, OnePositionPerFrameLowestFirst)
     EXPECT_FALSE(s.PendingWrite[1] || s.PendingWrite[9] || s.PendingWrite[40]);
 }
 
+TEST(Pacing, TheNextPositionStaysPendingUntilItIsSent)
+{
+    LinkState s = identified(6);
+    s.ParamImage[40] = 0x12;
+    s.PendingWrite[40] = true;
+    const auto next = nextParameter(s);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->position, 40);
+    EXPECT_EQ(next->frame[3], 0x12);
+    EXPECT_TRUE(s.PendingWrite[40]);
+    EXPECT_EQ(nextParameter(s)->position, 40);
+}
+
 TEST(CylinderBoxes, Masks)
 {
     struct Case

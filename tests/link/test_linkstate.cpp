@@ -15,6 +15,7 @@ TEST(LinkState, StartValues)
     EXPECT_TRUE(s.TableFrame.empty());
     EXPECT_FALSE(s.ServiceMode);
     EXPECT_FALSE(s.TableRequested);
+    EXPECT_FALSE(s.identified);
 }
 
 TEST(LinkState, LinkLossForgetsOnlyLowPendingWritesAndServiceMode)
@@ -28,6 +29,8 @@ TEST(LinkState, LinkLossForgetsOnlyLowPendingWritesAndServiceMode)
     s.TableRequested = true;
     s.ModelCode = 2;
     s.ParamImage[3] = 7;
+    s.identified = true;
+    const auto generation = s.unitGeneration;
     s.resetOnLinkLoss();
     EXPECT_FALSE(s.PendingWrite[3]);
     EXPECT_FALSE(s.PendingWrite[15]);
@@ -37,4 +40,7 @@ TEST(LinkState, LinkLossForgetsOnlyLowPendingWritesAndServiceMode)
     EXPECT_TRUE(s.TableRequested);
     EXPECT_EQ(s.ModelCode, 2);
     EXPECT_EQ(s.ParamImage[3], 7);
+    // The unit is identified anew, and a decode under way notices.
+    EXPECT_FALSE(s.identified);
+    EXPECT_NE(s.unitGeneration, generation);
 }

@@ -27,6 +27,7 @@ TEST_F(WindowTest, SliderEditIsStagedAndSentWithTheNextFrame)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
+        state().forgetUnit(); // identified anew from the next frame
         form().Pic1->hide();
         state().ParamImage = {};
         fake->clearOutputs();

@@ -2,6 +2,9 @@
 
 #include <QTimer>
 
+#include <cmath>
+#include <functional>
+
 TEST_F(WindowTest, ConnectSendsTheConnectFrameAndIdentifiesTheUnit)
 {
     connectLink();
@@ -61,6 +64,7 @@ TEST_F(WindowTest, IdentificationRearrangesTheWindowPerModel)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.modelLine);
+        state().forgetUnit(); // identified anew from the next frame
         form().Pic1->hide();
         connectLink();
         auto frame = c.modelByte == 6 ? ignitionFrame(6) : airFuelFrame(c.modelByte, c.modeByte);
@@ -188,4 +192,166 @@ TEST_F(WindowTest, AFrameArrivingDuringADecodeIsDecodedAfterIt)
     settle();
     EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm), static_cast<float>(30000000.0 / 6 / 3000));
     EXPECT_EQ(sliderValue(form().HSc_MaxRPM), 4167 + 833 - 3000);
+}
+
+namespace {
+
+// Counts the warnings the program prints while it lives: a block the receive path had to drop
+// after a failure is reported that way.
+class WarningCounter
+{
+public:
+    WarningCounter() : m_previous(qInstallMessageHandler(&WarningCounter::handle))
+    {
+        s_current = this;
+    }
+    ~WarningCounter()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    int count() const { return m_count; }
+    QString last() const { return m_last; }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext &, const QString &text)
+    {
+        if (s_current && type >= QtWarningMsg) {
+            ++s_current->m_count;
+            s_current->m_last = text;
+        }
+    }
+
+    static inline WarningCounter *s_current = nullptr;
+    QtMessageHandler m_previous;
+    int m_count = 0;
+    QString m_last;
+};
+
+} // namespace
+
+// Two frames arrive in one piece; each one's decode moves the Max RPM slider, whose change
+// handler lets pending events run. Whatever happens meanwhile, the receive path takes only
+// whole blocks, never lets a failure out, and identifies the unit again after a switch.
+TEST_F(WindowTest, WhatHappensWhileADecodeLetsEventsRunIsHandledInOrder)
+{
+    // Six cylinders, four offered; each frame a different Max RPM and engine speed (below the
+    // tachometer's range, which the frame before set).
+    const auto six = [](int maxRpmWord, int periodWord) {
+        return ignitionFrame(6).byte(2, 3).word(22, 21, maxRpmWord).word(15, 14, periodWord);
+    };
+    const auto first = six(3000, 4096);
+    const auto second = six(2500, 3000);
+    const auto third = six(2000, 3500);
+    const float firstRpm = static_cast<float>(30000000.0 / 6 / 4096);
+    const float secondRpm = static_cast<float>(30000000.0 / 6 / 3000);
+    const float thirdRpm = static_cast<float>(30000000.0 / 6 / 3500);
+    const auto run = [] { QCoreApplication::processEvents(); };
+
+    struct Case
+    {
+        const char *name;
+        float duringDecodeOf; // the engine speed of the frame being decoded
+        bool writesPending;   // positions 3 and 40 wait to be sent
+        std::function<void()> happen;
+        std::function<void()> expect;
+    };
+    const Case cases[] = {
+        {"the device is lost during the second decode", secondRpm, true,
+         [&] {
+             fake->loseDevice();
+             run();
+         },
+         [&] {
+             // The silent reset, and the table position waits for the next connect.
+             EXPECT_FALSE(fake->portOpen());
+             EXPECT_TRUE(form().Pic1->isHidden());
+             EXPECT_EQ(form().LabModel->text(), "");
+             EXPECT_TRUE(boxes.boxes.empty());
+             ASSERT_EQ(parameterFramesSent().size(), 1u);
+             EXPECT_EQ(parameterFramesSent()[0][2], 3);
+             EXPECT_TRUE(state().PendingWrite[40]);
+
+             duringYield = {};
+             connectLink();
+             receive(third.bytes());
+             EXPECT_TRUE(form().Pic1->isVisible());
+             EXPECT_EQ(form().LabModel->text(), "Model: VR-606 (Ignition)");
+             ASSERT_EQ(parameterFramesSent().size(), 2u);
+             EXPECT_EQ(parameterFramesSent()[1][2], 40);
+             EXPECT_FALSE(state().PendingWrite[40]);
+         }},
+        {"a few bytes of the next frame arrive during the first decode", firstRpm, true,
+         [&] {
+             run();
+             fake->deliver(
+                 std::vector<std::uint8_t>(third.bytes().begin(), third.bytes().begin() + 3));
+         },
+         [&] {
+             // Both frames decoded, one write each; the three bytes wait for the rest.
+             EXPECT_TRUE(fake->portOpen());
+             EXPECT_EQ(fake->closeCount(), 0);
+             EXPECT_FALSE(form().Tim->isActive());
+             EXPECT_EQ(fake->inBufferCount(), 3);
+             EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm), secondRpm);
+             ASSERT_EQ(parameterFramesSent().size(), 2u);
+             EXPECT_EQ(parameterFramesSent()[0][2], 3);
+             EXPECT_EQ(parameterFramesSent()[1][2], 40);
+
+             fake->deliver(
+                 std::vector<std::uint8_t>(third.bytes().begin() + 3, third.bytes().end()));
+             settle();
+             EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm), thirdRpm);
+             EXPECT_EQ(fake->closeCount(), 0);
+         }},
+        {"the switch is clicked during the first decode", firstRpm, false,
+         [&] {
+             harness::postQuickClick(form().Cmd_46);
+             run();
+         },
+         [&] {
+             EXPECT_EQ(fake->outputs().back(), hostFrame({0xAA, 0x55, 0x48, 0x07, 0x0D, 0x5B}));
+             EXPECT_FALSE(form().Cmd_46->isEnabled());
+             EXPECT_TRUE(form().Pic1->isHidden());
+             EXPECT_EQ(form().LabModel->text(), "Model: VR-606 (Ignition)");
+             QTRY_VERIFY_WITH_TIMEOUT(fake->portOpen(), 2000);
+
+             duringYield = {};
+             receive(ignitionFrame(4).byte(2, 2).bytes());
+             EXPECT_TRUE(form().Pic1->isVisible());
+             EXPECT_EQ(form().LabModel->text(), "Model: VR-404 (Ignition)");
+             EXPECT_EQ(form().Cmd_46->text(), "Change To 6 Cly");
+         }},
+    };
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        const WarningCounter warnings;
+        connectLink();
+        receive(six(2000, 4096).bytes());
+        ASSERT_TRUE(form().Pic1->isVisible());
+        ASSERT_TRUE(form().Cmd_46->isEnabled());
+        fake->clearOutputs();
+        state().PendingWrite[3] = c.writesPending;
+        state().PendingWrite[40] = c.writesPending;
+
+        bool happened = false;
+        duringYield = [&] {
+            if (!happened && std::abs(gaugeValue(form().MgRpm) - c.duringDecodeOf) < 0.01) {
+                happened = true;
+                c.happen();
+            } else {
+                run();
+            }
+        };
+        std::vector<std::uint8_t> both(first.bytes().begin(), first.bytes().end());
+        both.insert(both.end(), second.bytes().begin(), second.bytes().end());
+        fake->deliver(both);
+        settle();
+        ASSERT_TRUE(happened);
+        c.expect();
+        EXPECT_EQ(warnings.count(), 0) << warnings.last().toStdString();
+    }
 }

@@ -67,6 +67,12 @@ protected:
         };
         services.messages = &boxes;
         services.endProgram = [this] { ++programEnds; };
+        services.runPendingEvents = [this] {
+            if (duringYield)
+                duringYield();
+            else
+                QCoreApplication::processEvents();
+        };
         QString error;
         window = harness::openWindow(m_loader, services, &error);
         ASSERT_TRUE(window) << error.toStdString();
@@ -125,6 +131,9 @@ protected:
     std::vector<QUrl> openedUrls;
     RecordingMessageSink boxes;
     int programEnds = 0;
+    // Runs instead of the event loop whenever a change handler lets pending events run; it
+    // runs them itself, and can make things happen just before or after.
+    std::function<void()> duringYield;
     FakeSerial *fake = nullptr;
     HeldTimers timers;
     std::unique_ptr<MainWindow> window;
