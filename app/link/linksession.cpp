@@ -98,6 +98,8 @@ LinkSession::LinkSession(Form &form, LinkState &state, MSCom &com, MessageSink &
 
 void LinkSession::connectClicked()
 {
+    // A pause that a Connect cuts short ends here: blocks are taken as they come.
+    m_seekFrameStart = false;
     try {
         if (m_com.portOpen())
             m_com.setPortOpen(false);
@@ -193,12 +195,27 @@ void LinkSession::restartWatchdog()
     m_form.TimOut->start();
 }
 
+bool LinkSession::skipToFrameStart()
+{
+    // The port opened again wherever the ECU was in its frame. What comes before the first
+    // frame start is the tail of a frame whose head went with the close: reading blocks from
+    // there would find every one misaligned, pause by pause, for as long as the pause keeps
+    // the same step with the ECU's period.
+    m_seekFrameStart = false;
+    const auto start = protocol::ecuFrameStart(m_com.waitingInput());
+    if (!start)
+        return true; // no frame in sight: the block is read, rejected, and the pause comes again
+    m_com.discardInput(static_cast<int>(*start));
+    return m_com.inBufferCount() >= MSCom::InputLen;
+}
+
 void LinkSession::resynchronise()
 {
     if (m_com.portOpen())
         m_com.setPortOpen(false);
     m_form.Tim->setInterval(kReopenInterval);
     m_form.Tim->start();
+    m_seekFrameStart = true;
 }
 
 bool LinkSession::sendSwitch()
@@ -246,6 +263,8 @@ void LinkSession::onReceive()
         return;
     }
     restartWatchdog();
+    if (m_seekFrameStart && !skipToFrameStart())
+        return;
     m_receiving = true;
     const auto done = qScopeGuard([this] {
         m_receiving = false;

@@ -81,7 +81,8 @@ public:
 
     // For the receiver: every receive notification restarts the reply time-out at 200 ms.
     void restartWatchdog();
-    // For the receiver, after a rejected block: close the port and reopen it 38 ms later.
+    // For the receiver, after a rejected block: close the port and reopen it 38 ms later. The
+    // first bytes after the reopening are taken from the first frame start on.
     void resynchronise();
     // For the 4/6 (Idle/Turbo) switch: send the switch command and throw away what waits.
     // Returns false, and does nothing, while the port is closed.
@@ -94,6 +95,8 @@ signals:
 private:
     void onComm();
     void onReceive();
+    // Drops what waits before the first frame start; true when a whole block still waits.
+    bool skipToFrameStart();
     void connectFailed(const QString &description);
 
     Form &m_form;
@@ -104,4 +107,5 @@ private:
     std::function<void()> m_onReceive;
     bool m_receiving = false;
     bool m_receiveDeferred = false;
+    bool m_seekFrameStart = false; // the port was closed to resynchronise
 };

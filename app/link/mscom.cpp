@@ -73,6 +73,17 @@ std::vector<std::uint8_t> MSCom::takeAllInput()
     return all;
 }
 
+std::span<const std::uint8_t> MSCom::waitingInput() const
+{
+    return {reinterpret_cast<const std::uint8_t *>(m_in.constData()),
+            static_cast<std::size_t>(m_in.size())};
+}
+
+void MSCom::discardInput(int count)
+{
+    m_in.remove(0, std::clamp<qsizetype>(count, 0, m_in.size()));
+}
+
 void MSCom::raiseReceiveAgain()
 {
     if (m_open)

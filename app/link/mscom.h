@@ -90,6 +90,10 @@ public:
     // Every waiting byte; the input buffer is empty afterwards. Throws CommError when closed.
     std::vector<std::uint8_t> takeAllInput();
     int inBufferCount() const { return static_cast<int>(m_in.size()); }
+    // The waiting bytes, oldest first, left where they are.
+    std::span<const std::uint8_t> waitingInput() const;
+    // Throws away the oldest `count` waiting bytes (all of them when fewer wait).
+    void discardInput(int count);
     // For a handler that had to leave its block waiting: the receive notification is queued
     // again when a whole block waits (unless one already is); otherwise the next bytes raise it
     // as usual. Nothing while the port is closed.

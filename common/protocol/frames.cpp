@@ -66,6 +66,17 @@ bool isEcuFrame(std::span<const std::uint8_t> block)
            block[kEcuFrameSize - 1] == kEcuEnd;
 }
 
+std::optional<std::size_t> ecuFrameStart(std::span<const std::uint8_t> bytes)
+{
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const bool opens = bytes[i] == kEcuStart && (i == 0 || bytes[i - 1] == kEcuEnd);
+        const std::size_t last = i + kEcuFrameSize - 1;
+        if (opens && (last >= bytes.size() || bytes[last] == kEcuEnd))
+            return i;
+    }
+    return std::nullopt;
+}
+
 EcuFrameKind routeEcuFrame(std::span<const std::uint8_t> frame, bool tableRequested)
 {
     return frame[1] == kTableKind && tableRequested ? EcuFrameKind::Table : EcuFrameKind::Live;

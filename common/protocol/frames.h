@@ -54,6 +54,11 @@ std::optional<ParsedHostFrame> parseHostFrame(std::span<const std::uint8_t, 6> b
 // is 0xAA. Bytes after the 32nd play no part.
 bool isEcuFrame(std::span<const std::uint8_t> block);
 
+// Where the first ECU frame starts in bytes that may begin inside one (the port was reopened
+// while the ECU was sending): the first 0x55 that opens the bytes or follows a 0xAA, and whose
+// 32nd byte, when it is among them, is 0xAA. Nothing when there is no such place.
+std::optional<std::size_t> ecuFrameStart(std::span<const std::uint8_t> bytes);
+
 enum class EcuFrameKind { Live, Table };
 // Only meaningful for a block that passed isEcuFrame.
 EcuFrameKind routeEcuFrame(std::span<const std::uint8_t> frame, bool tableRequested);

@@ -142,6 +142,48 @@ TEST(EcuFrames, Recognition)
     EXPECT_TRUE(isEcuFrame(longer));
 }
 
+TEST(EcuFrames, FrameStartInBytesThatBeginInsideAFrame)
+{
+    // Two frames back to back, the first with a 0x55 and a false "AA 55" among its values.
+    auto first = liveFrame(6);
+    first[5] = 0x55;
+    first[10] = 0xAA;
+    first[11] = 0x55;
+    const auto second = liveFrame(4);
+    std::vector<std::uint8_t> line(first);
+    line.insert(line.end(), second.begin(), second.end());
+    line.insert(line.end(), first.begin(), first.begin() + 4);
+
+    // What waits when the port opened `offset` bytes into the line.
+    const auto from = [&](std::size_t offset, std::size_t count = 0) {
+        const auto begin = line.begin() + static_cast<std::ptrdiff_t>(offset);
+        return std::vector<std::uint8_t>(begin, count ? begin + static_cast<std::ptrdiff_t>(count)
+                                                      : line.end());
+    };
+    struct Case
+    {
+        const char *name;
+        std::vector<std::uint8_t> bytes;
+        std::optional<std::size_t> start;
+    };
+    const Case cases[] = {
+        {"in step", from(0), 0},
+        {"one byte into a frame", from(1), 31},
+        {"at a 0x55 among the values", from(5), 27},
+        {"before a false boundary", from(9), 23},
+        {"at the last byte of a frame", from(31), 1},
+        {"the next frame only begun", from(20, 16), 12},
+        {"a false boundary whose end is not in sight yet", from(1, 20), 10},
+        {"no frame start in sight", from(12, 18), std::nullopt},
+        {"garbage", std::vector<std::uint8_t>(40, 0x11), std::nullopt},
+        {"nothing", {}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ecuFrameStart(c.bytes), c.start);
+    }
+}
+
 TEST(EcuFrames, Routing)
 {
     auto table = liveFrame(kTableKind);

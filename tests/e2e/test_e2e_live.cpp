@@ -277,6 +277,48 @@ TEST_P(EachUnit, NoisyLineIsResynchronisedThenSilenceResetsTheWindow)
 
 INSTANTIATE_TEST_SUITE_P(Simulator, EachUnit, ::testing::ValuesIn(kUnits), unitName);
 
+TEST_F(EndToEnd, MisalignedStreamIsAlwaysResynchronised)
+{
+    // Every tenth frame loses a byte: the line slips, and every block after it is misaligned
+    // until the window is back in step. Closing the port for the pause does not do that by
+    // itself: the port opens again anywhere in a frame, and with frames back to back, or every
+    // 40 ms against the 38 ms pause, most pauses would end in the same place again.
+    struct Stream
+    {
+        const char *name;
+        const char *period;
+    };
+    const Stream streams[] = {{"back to back", "0"}, {"every 40 ms", "40"}};
+    for (const Stream &stream : streams) {
+        SCOPED_TRACE(stream.name);
+        connectTo({QStringLiteral("--period"), QString::fromLatin1(stream.period),
+                   QStringLiteral("--fault"), QStringLiteral("drop"),
+                   QStringLiteral("--fault-every"), QStringLiteral("10")});
+        // Each pause must be followed by a decoded frame before the next one.
+        int reopens = 0;
+        int reopensWithoutFrame = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(form().Tim, &QTimer::timeout, &watch, [&] {
+                ++reopens;
+                if (form().LabLot->text().isEmpty())
+                    ++reopensWithoutFrame;
+                form().LabLot->setText(QString());
+            });
+        EXPECT_TRUE(waitFor([&] { return reopens >= 15 || form().Pic1->isHidden(); }, 30000))
+            << reopens << " pauses";
+        QObject::disconnect(counting);
+        EXPECT_EQ(reopensWithoutFrame, 0) << "of " << reopens << " pauses";
+        EXPECT_TRUE(form().Pic1->isVisible());
+        EXPECT_EQ(watch.replyTimeouts, 0);
+        EXPECT_EQ(watch.panelHides, 0);
+        EXPECT_TRUE(boxes.boxes.empty());
+
+        window->session().resetLink();
+        sim.stop();
+        watch.panelHides = 0;
+    }
+}
+
 TEST_F(EndToEnd, SimulatorEndingResetsTheWindowAndConnectWorksAgain)
 {
     connectTo({QStringLiteral("--period"), QStringLiteral("20")});

@@ -5,8 +5,10 @@
 #include "window/turbotablepanel.h"
 
 #include <QCheckBox>
+#include <QSignalSpy>
 
 #include <array>
+#include <random>
 
 namespace {
 
@@ -180,3 +182,48 @@ INSTANTIATE_TEST_SUITE_P(
                              "Model: VR-606 (A/F)",
                              "Change To Idle"}),
     [](const ::testing::TestParamInfo<Switch> &info) { return std::string(info.param.name); });
+
+TEST_F(EndToEnd, SwitchClickedAtAnyMomentIdentifiesTheUnitAnew)
+{
+    // Frames every 40 ms at the line rate, byte by byte, as a unit sends them: a click comes
+    // while a frame is on the line, while one is decoded or in the gap, and what the unit sends
+    // while the tool's side is closed is lost.
+    connectTo({QStringLiteral("--model"), QStringLiteral("ign6"), QStringLiteral("--offer"),
+               QStringLiteral("--period"), QStringLiteral("40")});
+    const QString six = QStringLiteral("Model: VR-606 (Ignition)");
+    const QString four = QStringLiteral("Model: VR-404 (Ignition)");
+    ASSERT_EQ(form().LabModel->text(), six);
+
+    // Moments drawn at random but the same in every run, not timed to the frames.
+    std::minstd_rand rng(13);
+    std::uniform_int_distribution<int> pauseMs(0, 120);
+    int switches = 0;
+    int ignored = 0;
+    while (switches < 50) {
+        const QString next = form().LabModel->text() == six ? four : six;
+        // The switch is offered once a run; each round stands for a fresh one.
+        form().Cmd_46->setEnabled(true);
+        QTest::qWait(pauseMs(rng));
+        QSignalSpy clicked(form().Cmd_46, &QPushButton::clicked);
+        harness::postQuickClick(form().Cmd_46);
+        ASSERT_TRUE(clicked.wait(5000)) << "round " << switches + ignored;
+        if (form().Cmd_46->isEnabled()) {
+            // The port was closed for a resynchronising pause: there was nobody to tell.
+            EXPECT_TRUE(form().Pic1->isVisible());
+            ++ignored;
+            continue;
+        }
+        ++switches;
+        ASSERT_TRUE(waitFor(
+            [&] { return form().Pic1->isVisible() && form().LabModel->text() == next; }, 5000))
+            << "switch " << switches << ": the panel is "
+            << (form().Pic1->isVisible() ? "shown" : "hidden") << ", model line \""
+            << form().LabModel->text().toStdString() << "\", port "
+            << (window->serial().portOpen() ? "open" : "closed") << "; ecusim log:\n"
+            << sim.log().right(2000).toStdString();
+    }
+    EXPECT_LE(ignored, 10);
+    EXPECT_EQ(sim.log().count(QStringLiteral(" switch ")), 50);
+    EXPECT_EQ(watch.replyTimeouts, 0);
+    EXPECT_TRUE(boxes.boxes.empty());
+}

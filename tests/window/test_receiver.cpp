@@ -140,6 +140,73 @@ TEST_F(WindowTest, RejectedBlockClosesAndReopensThePort)
     EXPECT_TRUE(form().Pic1->isVisible());
 }
 
+TEST_F(WindowTest, AfterAResynchronisingPauseTheStreamIsTakenFromTheNextFrameStart)
+{
+    // The port opens again wherever the unit is in its frame; the tail of the frame before
+    // is skipped instead of making every block misaligned.
+    const auto before = ignitionFrame(6).word(15, 14, 3000).byte(5, 0xAA).byte(6, 0x55);
+    const auto next = ignitionFrame(6).word(15, 14, 2000);
+    const auto tail = [&](std::size_t n) {
+        return std::vector<std::uint8_t>(before.bytes().end() - static_cast<std::ptrdiff_t>(n),
+                                         before.bytes().end());
+    };
+    const auto join = [](std::vector<std::uint8_t> a, const std::array<std::uint8_t, 32> &b,
+                         std::size_t count = 32) {
+        a.insert(a.end(), b.begin(), b.begin() + static_cast<std::ptrdiff_t>(count));
+        return a;
+    };
+    const float nextRpm = static_cast<float>(30000000.0 / 6 / 2000);
+
+    struct Case
+    {
+        const char *name;
+        std::vector<std::uint8_t> bytes;
+        bool decoded; // the next frame is decoded without another pause
+    };
+    const Case cases[] = {
+        {"in step", join({}, next.bytes()), true},
+        {"the last byte of a frame", join(tail(1), next.bytes()), true},
+        {"a tail with a false boundary in it", join(tail(28), next.bytes()), true},
+        {"all but the first byte of a frame", join(tail(31), next.bytes()), true},
+        {"garbage", std::vector<std::uint8_t>(40, 0x11), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        connectLink();
+        receive(ignitionFrame(6).bytes());
+        auto bad = ignitionFrame(6);
+        bad.byte(31, 0x00);
+        receive(bad.bytes());
+        ASSERT_FALSE(fake->portOpen());
+        QTRY_VERIFY_WITH_TIMEOUT(fake->portOpen(), 2000);
+        const int closes = fake->closeCount();
+
+        fake->deliver(c.bytes);
+        settle();
+        EXPECT_EQ(fake->closeCount(), closes + (c.decoded ? 0 : 1));
+        if (c.decoded) {
+            EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm), nextRpm);
+            EXPECT_EQ(fake->inBufferCount(), 0);
+        }
+        window->session().resetLink();
+    }
+
+    // A frame start found with less than a frame behind it: the rest is waited for.
+    connectLink();
+    auto bad = ignitionFrame(6);
+    bad.byte(0, 0x00);
+    receive(bad.bytes());
+    QTRY_VERIFY_WITH_TIMEOUT(fake->portOpen(), 2000);
+    const int closes = fake->closeCount();
+    fake->deliver(join(tail(10), next.bytes(), 25));
+    settle();
+    EXPECT_EQ(fake->inBufferCount(), 25);
+    fake->deliver(std::vector<std::uint8_t>(next.bytes().begin() + 25, next.bytes().end()));
+    settle();
+    EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm), nextRpm);
+    EXPECT_EQ(fake->closeCount(), closes);
+}
+
 TEST_F(WindowTest, PacingSendsOnePendingPositionPerAcceptedFrame)
 {
     connectLink();
