@@ -91,7 +91,7 @@ LinkSession::LinkSession(Form &form, LinkState &state, MSCom &com, MessageSink &
     connect(m_form.Cmd_Start, &QPushButton::clicked, this, &LinkSession::connectClicked);
     connect(m_form.Cmd_Write, &QPushButton::clicked, this, &LinkSession::writeClicked);
     connect(m_form.Cmd_End, &QPushButton::clicked, this, &LinkSession::endClicked);
-    connect(m_form.TimOut, &QTimer::timeout, this, [this] { resetLink(ResetCause::ReplyTimeout); });
+    connect(m_form.TimOut, &QTimer::timeout, this, &LinkSession::replyTimedOut);
     connect(m_form.Tim, &QTimer::timeout, this, &LinkSession::reopen);
     connect(&m_com, &MSCom::OnComm, this, &LinkSession::onComm);
 }
@@ -147,6 +147,16 @@ void LinkSession::resetLink(ResetCause cause)
     emit linkReset(cause);
 }
 
+void LinkSession::replyTimedOut()
+{
+    // When the window was held up (a busy machine), the time-out and the bytes that arrived
+    // meanwhile are taken in the same turn, the bytes first. A whole block waiting with its
+    // notification queued means the unit was heard; the notification restarts the time-out.
+    if (m_com.portOpen() && m_com.inBufferCount() >= MSCom::InputLen)
+        return;
+    resetLink(ResetCause::ReplyTimeout);
+}
+
 void LinkSession::reopen()
 {
     m_form.Tim->stop();
@@ -154,6 +164,10 @@ void LinkSession::reopen()
         return; // a Connect was quicker
     try {
         m_com.setPortOpen(true);
+        // The pause was ours, not the unit's silence: the unit has a whole time-out from here
+        // to be heard again.
+        if (m_form.TimOut->isActive())
+            m_form.TimOut->start();
     } catch (const std::exception &) {
         // The device went away during the pause: the same silent reset as when frames stop.
         resetLink(ResetCause::ReopenFailed);

@@ -38,6 +38,11 @@ QString commMessage(std::int16_t code);
 // raised again through the serial component once the handler is done, so every block takes
 // the same way, under the same error handling, and restarts the time-out only when it is read.
 //
+// The reply time-out measures the unit's silence, not the window's: the resynchronising pause
+// is the window's own, so the reopened port gives the unit a whole time-out again, and a
+// time-out taken in the same turn as a block that already waits (the window was held up)
+// leaves the link up.
+//
 // While the port is closed to resynchronise, Write and the switch command do nothing (no box):
 // the port is back within 38 ms or the link is reset, so the click has nothing to act on.
 class LinkSession : public QObject
@@ -67,8 +72,10 @@ public:
     // Cmd_Start: close, choose the port from `ComPort`, open, send the connect command, arm
     // `TimOut`. A failure shows "Wrong Port!" and leaves the window unconnected.
     void connectClicked();
-    // TimOut, framing error, receive overflow, device lost: back to the unconnected look.
-    // Announced with linkReset() once done.
+    // TimOut: the link is reset unless a whole block waits to be read.
+    void replyTimedOut();
+    // Reply time-out, framing error, receive overflow, device lost: back to the unconnected
+    // look. Announced with linkReset() once done.
     void resetLink(ResetCause cause = ResetCause::ReplyTimeout);
     // Tim: the port opens again (only when it is closed). A failure resets the link.
     void reopen();

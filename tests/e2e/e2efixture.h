@@ -24,7 +24,8 @@
 #include <gtest/gtest.h>
 
 // What happened on the link while a test watched: every receive notification, every reopen
-// after a rejected block, every reply time-out and every time the editor panel went away.
+// after a rejected block, every reply time-out that reset the link and every time the editor
+// panel went away.
 class LinkWatch : public QObject
 {
 public:
@@ -39,7 +40,12 @@ public:
             }
         });
         QObject::connect(form.Tim, &QTimer::timeout, this, [this] { ++reopens; });
-        QObject::connect(form.TimOut, &QTimer::timeout, this, [this] { ++replyTimeouts; });
+        // After the session's own handler: a time-out that found a block waiting (the window
+        // was held up) leaves the link up and the timer running.
+        QObject::connect(form.TimOut, &QTimer::timeout, this, [this, &form] {
+            if (!form.TimOut->isActive())
+                ++replyTimeouts;
+        });
         form.Pic1->installEventFilter(this);
     }
 

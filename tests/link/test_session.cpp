@@ -182,6 +182,52 @@ TEST_F(Session, RejectedBlockClosesAndTimReopensWithoutANewConnect)
     EXPECT_FALSE(form.Pic1->isHidden());
 }
 
+TEST_F(Session, TheReopenedPortGivesTheUnitAWholeTimeOut)
+{
+    connectLinked();
+    com.deliver(garbage());
+    settle();
+    ASSERT_FALSE(com.portOpen());
+    // Read as the port opens again: the pause counts against nobody.
+    int remaining = -1;
+    QObject::connect(form.Tim, &QTimer::timeout, &window,
+                     [&] { remaining = form.TimOut->remainingTime(); });
+    ASSERT_TRUE(waitUntil([&] { return com.portOpen(); }));
+    EXPECT_TRUE(form.TimOut->isActive());
+    EXPECT_GT(remaining, LinkSession::kReplyInterval - LinkSession::kReopenInterval);
+}
+
+TEST_F(Session, TimeOutWithAWholeBlockWaitingIsNoLinkLoss)
+{
+    // The window was held up: the time-out comes in the same turn as the bytes that arrived
+    // meanwhile, after them.
+    struct Case
+    {
+        const char *name;
+        std::size_t waiting;
+        bool reset;
+    };
+    const Case cases[] = {
+        {"a whole block", 32, false},
+        {"one byte short", 31, true},
+        {"nothing", 0, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        connectLinked();
+        const Bytes frame = liveFrame();
+        com.deliver(Bytes(frame.begin(), frame.begin() + static_cast<std::ptrdiff_t>(c.waiting)));
+        session.replyTimedOut();
+        EXPECT_EQ(com.portOpen(), !c.reset);
+        settle();
+        EXPECT_EQ(form.Pic1->isHidden(), c.reset);
+        if (!c.reset) {
+            EXPECT_EQ(com.inBufferCount(), 0);
+            EXPECT_TRUE(form.TimOut->isActive());
+        }
+    }
+}
+
 TEST_F(Session, TimOpensOnlyWhenTheConnectHasNotAlready)
 {
     connectLinked();
