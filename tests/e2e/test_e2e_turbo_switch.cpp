@@ -200,6 +200,7 @@ TEST_F(EndToEnd, SwitchClickedAtAnyMomentIdentifiesTheUnitAnew)
     int switches = 0;
     int ignored = 0;
     while (switches < 50) {
+        ASSERT_LE(ignored, 10) << "the clicks keep coming during pauses";
         const QString next = form().LabModel->text() == six ? four : six;
         // The switch is offered once a run; each round stands for a fresh one.
         form().Cmd_46->setEnabled(true);
@@ -222,7 +223,6 @@ TEST_F(EndToEnd, SwitchClickedAtAnyMomentIdentifiesTheUnitAnew)
             << (window->serial().portOpen() ? "open" : "closed") << "; ecusim log:\n"
             << sim.log().right(2000).toStdString();
     }
-    EXPECT_LE(ignored, 10);
     EXPECT_EQ(sim.log().count(QStringLiteral(" switch ")), 50);
     EXPECT_EQ(watch.replyTimeouts, 0);
     EXPECT_TRUE(boxes.boxes.empty());
