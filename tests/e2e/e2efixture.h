@@ -1,6 +1,7 @@
 #pragma once
 
 #include "simulatedecu.h"
+#include "support/postedinput.h"
 
 #include "host/controlhandle.h"
 #include "host/controlloader.h"

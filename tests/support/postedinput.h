@@ -54,6 +54,13 @@ inline void handlePosted()
     QCoreApplication::sendPostedEvents();
 }
 
+// A press and its release on `w` at its centre, posted together: both are handled wherever the
+// event loop next runs, also inside a handler that lets pending events run.
+inline void postQuickClick(QWidget *w)
+{
+    postMouse(w, {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}, w->rect().center());
+}
+
 // A press and its release on `w` at `pos` (its centre when not given), posted together and
 // handled.
 inline void quickClick(QWidget *w, std::optional<QPoint> pos = std::nullopt)

@@ -9,7 +9,6 @@
 #include "window/mainwindow.h"
 
 #include <QCoreApplication>
-#include <QMouseEvent>
 #include <QTest>
 
 #include <memory>
@@ -75,19 +74,6 @@ inline void focusControl(ControlHandle *control)
     }
     target->setFocus(Qt::MouseFocusReason);
     QCoreApplication::processEvents();
-}
-
-// A quick click as a technician gives it: press and release are queued together, so both are
-// handled wherever the event loop next runs, also inside a handler that lets pending events
-// run.
-inline void postQuickClick(QWidget *w)
-{
-    const QPointF pos = QRectF(w->rect()).center();
-    const QPointF global = w->mapToGlobal(pos);
-    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonPress, pos, global,
-                                                   Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
-    QCoreApplication::postEvent(w, new QMouseEvent(QEvent::MouseButtonRelease, pos, global,
-                                                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
 }
 
 } // namespace harness

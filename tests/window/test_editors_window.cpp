@@ -226,6 +226,7 @@ TEST_F(WindowTest, TheClickThatActivatesTheWindowEditsLikeAnyOther)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         form().Pic1->hide();
+        state().forgetUnit(); // identified anew from the next frame
         state().ParamImage = {};
         connectLink();
         receive(c.frame.bytes());
