@@ -1,6 +1,8 @@
 #include "link/editors.h"
 
 #include "numeric/format.h"
+#include "protocol/models.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -89,7 +91,7 @@ std::string speedCaption(std::string_view text, int modelCode, int word)
 {
     std::string caption(text);
     if (word != 0) {
-        caption += numeric::format(30000000.0 / modelCode / word, "0.0");
+        caption += numeric::format(protocol::speedFromPeriod(modelCode, word), "0.0");
         caption += " (r/min)";
     }
     return caption;

@@ -2,6 +2,7 @@
 
 #include "numeric/format.h"
 #include "numeric/rounding.h"
+#include "protocol/models.h"
 #include "protocol/temperature.h"
 
 #include <stdexcept>
@@ -27,7 +28,7 @@ double engineSpeed(EcuFrame frame, int modelCode)
 {
     if (frame[15] == 0)
         return 0.0;
-    return 30000000.0 / requireModelCode(modelCode) / frameWord(frame, 15, 14);
+    return protocol::speedFromPeriod(requireModelCode(modelCode), frameWord(frame, 15, 14));
 }
 
 std::string lotCaption(int lotWord)

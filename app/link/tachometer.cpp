@@ -2,6 +2,7 @@
 
 #include "link/ecuframe.h"
 #include "numeric/rounding.h"
+#include "protocol/models.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,7 @@ std::optional<double> tachometerTop(int modelCode, int maxRpmWord)
 {
     if (maxRpmWord == 0)
         return std::nullopt;
-    const double v = 30000000.0 / requireModelCode(modelCode) / maxRpmWord;
+    const double v = protocol::speedFromPeriod(requireModelCode(modelCode), maxRpmWord);
     if (std::fmod(numeric::intPart(v), 100.0) == 0.0)
         return numeric::intPart(v);
     return (numeric::intPart(v / 100) + 1) * 100;
@@ -31,7 +32,7 @@ std::optional<double> redZoneStart(int modelCode, int ratedRpmWord, double top, 
 {
     if (ratedRpmWord == 0 || !(top > 0.0))
         return std::nullopt;
-    const double rated = 30000000.0 / requireModelCode(modelCode) / ratedRpmWord;
+    const double rated = protocol::speedFromPeriod(requireModelCode(modelCode), ratedRpmWord);
     const double t = tmax;
     double h = std::ceil(t * (rated / top));
     if (t < h)
