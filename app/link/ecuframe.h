@@ -21,11 +21,8 @@ inline EcuFrame ecuFrame(std::span<const std::uint8_t> block)
     return block.first<protocol::kEcuFrameSize>();
 }
 
-// bN * 256 + bM.
-inline int frameWord(EcuFrame frame, std::size_t high, std::size_t low)
-{
-    return frame[high] * 256 + frame[low];
-}
+// The receiver reads its words by this name; protocol::word is the one definition.
+inline constexpr auto &frameWord = protocol::word;
 
 // The divisor of every speed formula; throws std::invalid_argument before identification,
 // when it is still 0 and a speed would come out infinite.

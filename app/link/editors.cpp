@@ -1,6 +1,7 @@
 #include "link/editors.h"
 
 #include "numeric/format.h"
+#include "protocol/frames.h"
 #include "protocol/models.h"
 
 #include <algorithm>
@@ -265,17 +266,17 @@ std::vector<ReadbackRow> readback(EcuFrame frame, const LinkState &state, RpmSli
         add(Editor::HSc_Base, "Idle Speed Set: " + numeric::format(idleSpeed, "0.0") + " (r/min)",
             250 - b(25));
     } else {
-        const int adRpm = frameWord(frame, 28, 27) - 512;
-        const int dwell = frameWord(frame, 30, 29) - 200;
-        const std::int64_t base = std::int64_t{frameWord(frame, 26, 25)} - state.BaseOffset;
+        const int adRpm = protocol::word(frame, 28, 27) - 512;
+        const int dwell = protocol::word(frame, 30, 29) - 200;
+        const std::int64_t base = std::int64_t{protocol::word(frame, 26, 25)} - state.BaseOffset;
         add(Editor::VSc, joined("Ad/RPM: ", adRpm), adRpm);
         add(Editor::HSc_Dwell, joined("Dwell: ", dwell), dwell);
         add(Editor::HSc_Base, joined("Base Curve: ", base), base);
         add(Editor::HSc_AdLoad, joined("Ad/Load: ", b(20)), b(20));
     }
 
-    const int m = frameWord(frame, 22, 21);
-    const int r = frameWord(frame, 24, 23);
+    const int m = protocol::word(frame, 22, 21);
+    const int r = protocol::word(frame, 24, 23);
     add(Editor::HSc_MaxRPM, speedCaption("Max RPM: ", model, m),
         std::int64_t{rpmMax.maxRpm} + state.MaxOffset - m);
     add(Editor::HSc_RatedRPM, speedCaption("Rated RPM: ", model, r),

@@ -2,6 +2,7 @@
 
 #include "numeric/format.h"
 #include "numeric/rounding.h"
+#include "protocol/frames.h"
 #include "protocol/models.h"
 #include "protocol/temperature.h"
 
@@ -28,7 +29,7 @@ double engineSpeed(EcuFrame frame, int modelCode)
 {
     if (frame[15] == 0)
         return 0.0;
-    return protocol::speedFromPeriod(requireModelCode(modelCode), frameWord(frame, 15, 14));
+    return protocol::speedFromPeriod(requireModelCode(modelCode), protocol::word(frame, 15, 14));
 }
 
 std::string lotCaption(int lotWord)
@@ -56,13 +57,14 @@ LiveValues decodeLive(EcuFrame frame, const LinkState &state)
         v.cylinderBoxes = cylinderBoxesFromFrame(frame, state);
     }
     v.engineSpeed = engineSpeed(frame, model);
-    v.lotCaption = lotCaption(frameWord(frame, 17, 16));
-    v.o2 = frameWord(frame, 5, 4) / 13107.0;
-    v.airTemperature = protocol::TemperatureFromRaw(static_cast<float>(frameWord(frame, 7, 6)));
-    v.manifoldPressure = frameWord(frame, 9, 8) / 13107.0 * 24.7311827957;
+    v.lotCaption = lotCaption(protocol::word(frame, 17, 16));
+    v.o2 = protocol::word(frame, 5, 4) / 13107.0;
+    v.airTemperature =
+        protocol::TemperatureFromRaw(static_cast<float>(protocol::word(frame, 7, 6)));
+    v.manifoldPressure = protocol::word(frame, 9, 8) / 13107.0 * 24.7311827957;
     v.coolantTemperature =
-        protocol::TemperatureFromRaw(static_cast<float>(frameWord(frame, 11, 10)));
-    v.throttle = frameWord(frame, 13, 12) / 13107.0;
+        protocol::TemperatureFromRaw(static_cast<float>(protocol::word(frame, 11, 10)));
+    v.throttle = protocol::word(frame, 13, 12) / 13107.0;
     return v;
 }
 
