@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/frames.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -10,7 +12,7 @@
 // service mode and which unit is identified, everything else survives it.
 struct LinkState
 {
-    static constexpr std::size_t kImageSize = 64;
+    static constexpr std::size_t kImageSize = protocol::kImageSize;
 
     // Bytes last staged by the editors, two-byte values high byte first. Never filled from
     // received frames.
