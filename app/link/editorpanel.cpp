@@ -5,6 +5,7 @@
 #include "link/dispids.h"
 #include "link/linkstate.h"
 #include "link/yield.h"
+#include "window/editorcontrols.h"
 #include "window/form.h"
 
 #include <QCheckBox>
@@ -15,31 +16,11 @@
 
 namespace {
 
-struct EditorControls
-{
-    logic::Editor editor;
-    ControlHandle *Form::*slider;
-    QLabel *Form::*label;
-};
-
-constexpr EditorControls kEditorControls[] = {
-    {logic::Editor::VSc, &Form::VSc, &Form::Lab_AdRPM},
-    {logic::Editor::HSc_AdLoad, &Form::HSc_AdLoad, &Form::Lab_AdLoad},
-    {logic::Editor::HSc_RatedRPM, &Form::HSc_RatedRPM, &Form::Lab_RatedRPM},
-    {logic::Editor::HSc_MaxRPM, &Form::HSc_MaxRPM, &Form::Lab_MaxRPM},
-    {logic::Editor::HSc_Base, &Form::HSc_Base, &Form::Lab_Base},
-    {logic::Editor::HSc_Dwell, &Form::HSc_Dwell, &Form::Lab_Dwell},
-    {logic::Editor::HSc_AfSet, &Form::HSc_AfSet, &Form::Lab_AfSet},
-    {logic::Editor::Hsc_AfMax, &Form::Hsc_AfMax, &Form::Lab_AfMax},
-    {logic::Editor::Hsc_AfMin, &Form::Hsc_AfMin, &Form::Lab_AfMin},
-    {logic::Editor::Hsc_AfAdj, &Form::Hsc_AfAdj, &Form::Lab_AfAdj},
-};
-
 const EditorControls *controlsOf(logic::Editor editor)
 {
-    const auto *it = std::find_if(std::begin(kEditorControls), std::end(kEditorControls),
+    const auto *it = std::find_if(kEditorControls.begin(), kEditorControls.end(),
                                   [editor](const EditorControls &c) { return c.editor == editor; });
-    return it == std::end(kEditorControls) ? nullptr : it;
+    return it == kEditorControls.end() ? nullptr : it;
 }
 
 bool within(QWidget *container, QWidget *w)

@@ -12,32 +12,12 @@
 namespace logic {
 namespace {
 
-struct EditorNames
-{
-    Editor editor;
-    std::string_view slider;
-    std::string_view label;
-};
-
-constexpr std::array<EditorNames, 10> kNames{{
-    {Editor::VSc, "VSc", "Lab_AdRPM"},
-    {Editor::HSc_AdLoad, "HSc_AdLoad", "Lab_AdLoad"},
-    {Editor::HSc_RatedRPM, "HSc_RatedRPM", "Lab_RatedRPM"},
-    {Editor::HSc_MaxRPM, "HSc_MaxRPM", "Lab_MaxRPM"},
-    {Editor::HSc_Base, "HSc_Base", "Lab_Base"},
-    {Editor::HSc_Dwell, "HSc_Dwell", "Lab_Dwell"},
-    {Editor::HSc_AfSet, "HSc_AfSet", "Lab_AfSet"},
-    {Editor::Hsc_AfMax, "Hsc_AfMax", "Lab_AfMax"},
-    {Editor::Hsc_AfMin, "Hsc_AfMin", "Lab_AfMin"},
-    {Editor::Hsc_AfAdj, "Hsc_AfAdj", "Lab_AfAdj"},
-}};
-
 const EditorNames &namesOf(Editor e)
 {
-    for (const auto &n : kNames)
+    for (const auto &n : kEditorTable)
         if (n.editor == e)
             return n;
-    return kNames[0]; // every enumerator is listed above
+    return kEditorTable[0]; // every enumerator is listed in the table
 }
 
 bool isAirFuel(int modelCode)

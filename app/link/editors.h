@@ -26,11 +26,35 @@ enum class Editor : int {
     Hsc_AfAdj = 11,
 };
 
-inline constexpr std::array<Editor, 10> kEditors{
-    Editor::VSc,       Editor::HSc_AdLoad, Editor::HSc_RatedRPM, Editor::HSc_MaxRPM,
-    Editor::HSc_Base,  Editor::HSc_Dwell,  Editor::HSc_AfSet,    Editor::Hsc_AfMax,
-    Editor::Hsc_AfMin, Editor::Hsc_AfAdj,
+// Each editor with its slider's and its label's object names, e.g. "VSc" and "Lab_AdRPM". The
+// window finds its controls through this table; nothing else lists the editors' names.
+struct EditorNames
+{
+    Editor editor;
+    std::string_view slider;
+    std::string_view label;
 };
+
+inline constexpr std::array<EditorNames, 10> kEditorTable{{
+    {Editor::VSc, "VSc", "Lab_AdRPM"},
+    {Editor::HSc_AdLoad, "HSc_AdLoad", "Lab_AdLoad"},
+    {Editor::HSc_RatedRPM, "HSc_RatedRPM", "Lab_RatedRPM"},
+    {Editor::HSc_MaxRPM, "HSc_MaxRPM", "Lab_MaxRPM"},
+    {Editor::HSc_Base, "HSc_Base", "Lab_Base"},
+    {Editor::HSc_Dwell, "HSc_Dwell", "Lab_Dwell"},
+    {Editor::HSc_AfSet, "HSc_AfSet", "Lab_AfSet"},
+    {Editor::Hsc_AfMax, "Hsc_AfMax", "Lab_AfMax"},
+    {Editor::Hsc_AfMin, "Hsc_AfMin", "Lab_AfMin"},
+    {Editor::Hsc_AfAdj, "Hsc_AfAdj", "Lab_AfAdj"},
+}};
+
+// The editors in the table's order.
+inline constexpr std::array<Editor, kEditorTable.size()> kEditors = [] {
+    std::array<Editor, kEditorTable.size()> editors{};
+    for (std::size_t i = 0; i < editors.size(); ++i)
+        editors[i] = kEditorTable[i].editor;
+    return editors;
+}();
 
 // The EditFocus slot shared by all eight cylinder boxes.
 inline constexpr int kCylinderBoxSlot = 7;
@@ -40,7 +64,7 @@ constexpr int focusSlot(Editor e)
     return static_cast<int>(e);
 }
 
-// The slider's and its label's object names, e.g. "VSc" and "Lab_AdRPM".
+// The slider's and its label's object names from kEditorTable.
 std::string_view sliderName(Editor e);
 std::string_view labelName(Editor e);
 

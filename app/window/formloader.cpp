@@ -5,6 +5,7 @@
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
 #include "window/controls.h"
+#include "window/editorcontrols.h"
 #include "window/pictures.h"
 
 #include <QCalendarWidget>
@@ -21,7 +22,9 @@
 
 #include <cmath>
 #include <map>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -89,49 +92,57 @@ template <auto Member> bool assignIndexed(Form &form, int index, QObject *object
     return true;
 }
 
+QString controlName(std::string_view name)
+{
+    return QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()));
+}
+
+// The editors' labels, found by the names the editor table gives them.
+template <std::size_t... I>
+void addEditorLabels(std::map<QString, Assign> &s, std::index_sequence<I...>)
+{
+    (s.emplace(controlName(logic::labelName(kEditorControls[I].editor)),
+               &assign<kEditorControls[I].label>),
+     ...);
+}
+
 const std::map<QString, Assign> &widgetSlots()
 {
-    static const std::map<QString, Assign> s{
-        {QStringLiteral("Image1"), &assign<&Form::Image1>},
-        {QStringLiteral("Lab_K"), &assignIndexed<&Form::Lab_K>},
-        {QStringLiteral("LabWeb"), &assign<&Form::LabWeb>},
-        {QStringLiteral("LabData"), &assign<&Form::LabData>},
-        {QStringLiteral("Cmd_TB"), &assign<&Form::Cmd_TB>},
-        {QStringLiteral("LabReg"), &assign<&Form::LabReg>},
-        {QStringLiteral("ComPort"), &assign<&Form::ComPort>},
-        {QStringLiteral("Cmd_Start"), &assign<&Form::Cmd_Start>},
-        {QStringLiteral("Calendar1"), &assign<&Form::Calendar1>},
-        {QStringLiteral("LabM"), &assign<&Form::LabM>},
-        {QStringLiteral("Text1"), &assign<&Form::Text1>},
-        {QStringLiteral("Line2"), &assign<&Form::Line2>},
-        {QStringLiteral("Pic1"), &assign<&Form::Pic1>},
-        {QStringLiteral("Lab_AdRPM"), &assign<&Form::Lab_AdRPM>},
-        {QStringLiteral("Lab_Dwell"), &assign<&Form::Lab_Dwell>},
-        {QStringLiteral("Lab_Base"), &assign<&Form::Lab_Base>},
-        {QStringLiteral("Lab_MaxRPM"), &assign<&Form::Lab_MaxRPM>},
-        {QStringLiteral("Lab_RatedRPM"), &assign<&Form::Lab_RatedRPM>},
-        {QStringLiteral("Lab_AdLoad"), &assign<&Form::Lab_AdLoad>},
-        {QStringLiteral("Lab_AfSet"), &assign<&Form::Lab_AfSet>},
-        {QStringLiteral("Lab_AfMax"), &assign<&Form::Lab_AfMax>},
-        {QStringLiteral("Lab_AfMin"), &assign<&Form::Lab_AfMin>},
-        {QStringLiteral("Lab_AfAdj"), &assign<&Form::Lab_AfAdj>},
-        {QStringLiteral("Che"), &assignIndexed<&Form::Che>},
-        {QStringLiteral("PicSp"), &assign<&Form::PicSp>},
-        {QStringLiteral("PicAf"), &assign<&Form::PicAf>},
-        {QStringLiteral("Lab_Sp"), &assign<&Form::Lab_Sp>},
-        {QStringLiteral("Lab_af"), &assign<&Form::Lab_af>},
-        {QStringLiteral("LabLot"), &assign<&Form::LabLot>},
-        {QStringLiteral("LabModel"), &assign<&Form::LabModel>},
-        {QStringLiteral("Cmd_Write"), &assign<&Form::Cmd_Write>},
-        {QStringLiteral("Cmd_46"), &assign<&Form::Cmd_46>},
-        {QStringLiteral("Cmd_End"), &assign<&Form::Cmd_End>},
-        {QStringLiteral("Line1"), &assign<&Form::Line1>},
-        {QStringLiteral("Line3"), &assign<&Form::Line3>},
-        {QStringLiteral("Pic2"), &assign<&Form::Pic2>},
-        {QStringLiteral("Lab_KD"), &assignIndexed<&Form::Lab_KD>},
-        {QStringLiteral("Line4"), &assignIndexed<&Form::Line4>},
-        {QStringLiteral("Line5"), &assignIndexed<&Form::Line5>},
-    };
+    static const std::map<QString, Assign> s = [] {
+        std::map<QString, Assign> named{
+            {QStringLiteral("Image1"), &assign<&Form::Image1>},
+            {QStringLiteral("Lab_K"), &assignIndexed<&Form::Lab_K>},
+            {QStringLiteral("LabWeb"), &assign<&Form::LabWeb>},
+            {QStringLiteral("LabData"), &assign<&Form::LabData>},
+            {QStringLiteral("Cmd_TB"), &assign<&Form::Cmd_TB>},
+            {QStringLiteral("LabReg"), &assign<&Form::LabReg>},
+            {QStringLiteral("ComPort"), &assign<&Form::ComPort>},
+            {QStringLiteral("Cmd_Start"), &assign<&Form::Cmd_Start>},
+            {QStringLiteral("Calendar1"), &assign<&Form::Calendar1>},
+            {QStringLiteral("LabM"), &assign<&Form::LabM>},
+            {QStringLiteral("Text1"), &assign<&Form::Text1>},
+            {QStringLiteral("Line2"), &assign<&Form::Line2>},
+            {QStringLiteral("Pic1"), &assign<&Form::Pic1>},
+            {QStringLiteral("Che"), &assignIndexed<&Form::Che>},
+            {QStringLiteral("PicSp"), &assign<&Form::PicSp>},
+            {QStringLiteral("PicAf"), &assign<&Form::PicAf>},
+            {QStringLiteral("Lab_Sp"), &assign<&Form::Lab_Sp>},
+            {QStringLiteral("Lab_af"), &assign<&Form::Lab_af>},
+            {QStringLiteral("LabLot"), &assign<&Form::LabLot>},
+            {QStringLiteral("LabModel"), &assign<&Form::LabModel>},
+            {QStringLiteral("Cmd_Write"), &assign<&Form::Cmd_Write>},
+            {QStringLiteral("Cmd_46"), &assign<&Form::Cmd_46>},
+            {QStringLiteral("Cmd_End"), &assign<&Form::Cmd_End>},
+            {QStringLiteral("Line1"), &assign<&Form::Line1>},
+            {QStringLiteral("Line3"), &assign<&Form::Line3>},
+            {QStringLiteral("Pic2"), &assign<&Form::Pic2>},
+            {QStringLiteral("Lab_KD"), &assignIndexed<&Form::Lab_KD>},
+            {QStringLiteral("Line4"), &assignIndexed<&Form::Line4>},
+            {QStringLiteral("Line5"), &assignIndexed<&Form::Line5>},
+        };
+        addEditorLabels(named, std::make_index_sequence<kEditorControls.size()>{});
+        return named;
+    }();
     return s;
 }
 
@@ -143,25 +154,18 @@ bool placeWidget(Form &form, const QString &name, int index, QObject *object)
 
 const std::map<QString, ControlHandle * Form::*> &tarvilSlots()
 {
-    static const std::map<QString, ControlHandle * Form::*> s{
-        {QStringLiteral("MgRpm"), &Form::MgRpm},
-        {QStringLiteral("MgTps"), &Form::MgTps},
-        {QStringLiteral("MgO2"), &Form::MgO2},
-        {QStringLiteral("MgWT"), &Form::MgWT},
-        {QStringLiteral("MgAT"), &Form::MgAT},
-        {QStringLiteral("MgMap"), &Form::MgMap},
-        {QStringLiteral("VSc"), &Form::VSc},
-        {QStringLiteral("HSc_Dwell"), &Form::HSc_Dwell},
-        {QStringLiteral("HSc_Base"), &Form::HSc_Base},
-        {QStringLiteral("HSc_MaxRPM"), &Form::HSc_MaxRPM},
-        {QStringLiteral("HSc_RatedRPM"), &Form::HSc_RatedRPM},
-        {QStringLiteral("HSc_AdLoad"), &Form::HSc_AdLoad},
-        {QStringLiteral("HSc_AfSet"), &Form::HSc_AfSet},
-        {QStringLiteral("Hsc_AfMax"), &Form::Hsc_AfMax},
-        {QStringLiteral("Hsc_AfMin"), &Form::Hsc_AfMin},
-        {QStringLiteral("Hsc_AfAdj"), &Form::Hsc_AfAdj},
-        {QStringLiteral("HSTB"), &Form::HSTB},
-    };
+    static const std::map<QString, ControlHandle *Form::*> s = [] {
+        std::map<QString, ControlHandle * Form::*> named{
+            {QStringLiteral("MgRpm"), &Form::MgRpm}, {QStringLiteral("MgTps"), &Form::MgTps},
+            {QStringLiteral("MgO2"), &Form::MgO2},   {QStringLiteral("MgWT"), &Form::MgWT},
+            {QStringLiteral("MgAT"), &Form::MgAT},   {QStringLiteral("MgMap"), &Form::MgMap},
+            {QStringLiteral("HSTB"), &Form::HSTB},
+        };
+        // The editors' sliders, found by the names the editor table gives them.
+        for (const EditorControls &c : kEditorControls)
+            named.emplace(controlName(logic::sliderName(c.editor)), c.slider);
+        return named;
+    }();
     return s;
 }
 
