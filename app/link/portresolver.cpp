@@ -1,8 +1,8 @@
 #include "link/portresolver.h"
 
+#include "link/configfolder.h"
 #include "link/mscom.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -12,10 +12,7 @@ PortResolver::PortResolver(QString configHome) : m_configHome(std::move(configHo
 
 PortResolver PortResolver::fromEnvironment()
 {
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg))
-        return PortResolver(xdg);
-    return PortResolver(QDir::homePath() + QStringLiteral("/.config"));
+    return PortResolver(configFolder());
 }
 
 QString PortResolver::linkPath(int port) const

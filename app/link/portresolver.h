@@ -12,7 +12,7 @@ class PortResolver
 public:
     // `configHome` is the configuration folder itself (what $XDG_CONFIG_HOME names).
     explicit PortResolver(QString configHome);
-    // $XDG_CONFIG_HOME when it is an absolute path, else ~/.config.
+    // The user's configuration folder (configFolder()).
     static PortResolver fromEnvironment();
 
     QString configHome() const { return m_configHome; }

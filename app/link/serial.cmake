@@ -1,6 +1,7 @@
 add_library(orvane_link STATIC
   linkstate.h
   mscom.h mscom.cpp
+  configfolder.h configfolder.cpp
   portresolver.h portresolver.cpp
   serialport.h serialport.cpp
   fakeserial.h fakeserial.cpp

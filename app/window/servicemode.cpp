@@ -1,5 +1,6 @@
 #include "window/servicemode.h"
 
+#include "link/configfolder.h"
 #include "link/linkstate.h"
 #include "window/form.h"
 
@@ -45,10 +46,7 @@ ServiceMode::ServiceMode(Form &form, LinkState &state, const std::optional<QStri
 
 QString ServiceMode::settingsPath()
 {
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty())
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/orvane/orvane.conf");
+    return configFolder() + QStringLiteral("/orvane/orvane.conf");
 }
 
 ServiceMode::AccessCodeSetting ServiceMode::accessCodeFromSettings(const QString &path)

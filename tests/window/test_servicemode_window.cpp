@@ -1,6 +1,8 @@
 #include "support/scopedenv.h"
 #include "windowfixture.h"
 
+#include "link/configfolder.h"
+#include "link/portresolver.h"
 #include "window/servicemode.h"
 
 #include <QCalendarWidget>
@@ -240,4 +242,30 @@ TEST(ServiceModeSettings, AnUnreadableSettingsFileLocks)
     EXPECT_FALSE(setting.code);
     EXPECT_TRUE(setting.warning.contains(config.settingsPath())) << setting.warning.toStdString();
     EXPECT_TRUE(setting.warning.contains(QStringLiteral("locked")));
+}
+
+// The port links and the settings file are looked up in the same folder: a relative or empty
+// $XDG_CONFIG_HOME counts as unset for both.
+TEST(ServiceModeSettings, SettingsAndPortLinksShareTheConfigurationFolder)
+{
+    const QString home = QDir::homePath() + QStringLiteral("/.config");
+    struct Case
+    {
+        QByteArray xdg; // null: unset
+        QString folder;
+    };
+    const Case cases[] = {
+        {"/srv/cfg", QStringLiteral("/srv/cfg")},
+        {"relative/cfg", home},
+        {"", home},
+        {QByteArray(), home},
+    };
+    const harness::ScopedEnv configHome("XDG_CONFIG_HOME", QByteArray());
+    for (const Case &c : cases) {
+        configHome.set(c.xdg);
+        EXPECT_EQ(configFolder(), c.folder) << c.xdg.constData();
+        EXPECT_EQ(PortResolver::fromEnvironment().configHome(), c.folder) << c.xdg.constData();
+        EXPECT_EQ(ServiceMode::settingsPath(), c.folder + QStringLiteral("/orvane/orvane.conf"))
+            << c.xdg.constData();
+    }
 }
