@@ -1,5 +1,7 @@
 #include "window/controls.h"
 
+#include "binding/units.h"
+
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPainter>
@@ -7,6 +9,8 @@
 #include <cmath>
 
 namespace ui {
+
+using tarvil::units::kTwipsPerPixel;
 
 QColor colorFromBgr(quint32 bgr)
 {
@@ -56,8 +60,8 @@ Line::Line(int x1, int y1, int x2, int y2, const QColor &color, int widthPx, QWi
 {
     // The widget covers the line's bounding box plus the pen, in pixels.
     const double pad = widthPx / 2.0 + 1.0;
-    const QPointF a(x1 / 15.0, y1 / 15.0);
-    const QPointF b(x2 / 15.0, y2 / 15.0);
+    const QPointF a(x1 / kTwipsPerPixel, y1 / kTwipsPerPixel);
+    const QPointF b(x2 / kTwipsPerPixel, y2 / kTwipsPerPixel);
     const QRectF box = QRectF(a, b).normalized().adjusted(-pad, -pad, pad, pad);
     setGeometry(box.toAlignedRect());
     m_from = a - QPointF(geometry().topLeft());

@@ -342,11 +342,13 @@ bool FormLoader::load(const QString &path, QWidget *window, Form &form,
 
         if (kind == QLatin1String("tarvil")) {
             const tarvil::PropertyBag bag = bagFromJson(c[u"bag"].toObject());
-            // Extents are HIMETRIC; 1440 twips are 2540 hundredths of a millimetre.
-            const int w = static_cast<int>(
-                std::lround(bag.read(QStringLiteral("_extentx"), 0).toDouble() * 1440.0 / 2540.0));
-            const int h = static_cast<int>(
-                std::lround(bag.read(QStringLiteral("_extenty"), 0).toDouble() * 1440.0 / 2540.0));
+            // Extents are HIMETRIC.
+            const auto twipsOf = [&bag](const QString &key) {
+                return static_cast<int>(
+                    std::lround(tarvil::units::himetricToTwips(bag.read(key, 0).toDouble())));
+            };
+            const int w = twipsOf(QStringLiteral("_extentx"));
+            const int h = twipsOf(QStringLiteral("_extenty"));
             const QRect twips(c[u"left"].toInt(), c[u"top"].toInt(), w, h);
             QString why;
             auto handle =

@@ -34,6 +34,11 @@ constexpr std::int32_t himetricToTwips(std::int32_t himetric)
 {
     return mulDiv(himetric, 1440, 2540);
 }
+// The same for an extent read as a fraction (a saved form's number); the caller rounds.
+constexpr double himetricToTwips(double himetric)
+{
+    return himetric * 1440.0 / 2540.0;
+}
 
 // Whole pixels for whole twips, halves away from zero; and back.
 constexpr std::int32_t twipsToPixels(std::int32_t twips)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 using namespace tarvil;
@@ -134,8 +135,11 @@ TEST(Units, ExtentsConvertToNearest)
     for (const Case &c : toHimetric)
         EXPECT_EQ(units::twipsToHimetric(c.twips), c.himetric) << c.twips;
     const Case toTwips[] = {{2895, 5106}, {3375, 5953}, {225, 397}, {9375, 16536}, {1440, 2540}};
-    for (const Case &c : toTwips)
+    for (const Case &c : toTwips) {
         EXPECT_EQ(units::himetricToTwips(c.himetric), c.twips) << c.himetric;
+        EXPECT_EQ(std::lround(units::himetricToTwips(static_cast<double>(c.himetric))), c.twips)
+            << c.himetric;
+    }
     EXPECT_EQ(units::twipsToPixels(2895), 193);
     EXPECT_EQ(units::twipsToPixels(7), 0);
     EXPECT_EQ(units::twipsToPixels(8), 1);
