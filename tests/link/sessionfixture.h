@@ -16,21 +16,7 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <functional>
 #include <memory>
-
-// Runs the event loop until `done` holds or `timeoutMs` passed; true when it holds.
-inline bool waitUntil(const std::function<bool()> &done, int timeoutMs = 3000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs)
-            return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
 
 // Lets every posted notification run (each one posts its successor).
 inline void settle()

@@ -62,7 +62,8 @@ public:
     Bytes read(std::size_t count, int timeoutMs = 3000)
     {
         Bytes got;
-        waitUntil(
+        // A short read is returned as it is: the caller's comparison shows what is missing.
+        static_cast<void>(QTest::qWaitFor(
             [&] {
                 std::uint8_t buf[64];
                 const ssize_t n = ::read(m_master, buf, sizeof buf);
@@ -70,7 +71,7 @@ public:
                     got.insert(got.end(), buf, buf + n);
                 return got.size() >= count;
             },
-            timeoutMs);
+            timeoutMs));
         return got;
     }
 
@@ -168,7 +169,7 @@ TEST_F(RealPort, BlocksAssembleFromByteByByteDelivery)
         pty.write({b});
         QTest::qWait(1);
     }
-    EXPECT_TRUE(waitUntil([&] { return blocks.size() == 2; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return blocks.size() == 2; }));
     ASSERT_EQ(blocks.size(), 2u);
     EXPECT_EQ(blocks[0], liveFrame(0x21));
     EXPECT_EQ(blocks[1], liveFrame(0x42));
@@ -177,7 +178,7 @@ TEST_F(RealPort, BlocksAssembleFromByteByByteDelivery)
     Bytes rest(26, 0x07);
     rest.push_back(0xAA);
     pty.write(rest);
-    EXPECT_TRUE(waitUntil([&] { return blocks.size() == 3; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return blocks.size() == 3; }));
     ASSERT_EQ(blocks.size(), 3u);
     Bytes third = rest;
     third.insert(third.begin(), {0x55, 0x0E, 0x01, 0x02, 0x03});
@@ -195,7 +196,7 @@ TEST_F(RealPort, WhatArrivedWhileClosedIsNotHandedOver)
     EXPECT_EQ(count(CommEvent::Receive), 0);
     EXPECT_EQ(com.inBufferCount(), 0);
     pty.write(liveFrame(0x44));
-    EXPECT_TRUE(waitUntil([&] { return com.inBufferCount() == 32; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return com.inBufferCount() == 32; }));
     EXPECT_EQ(com.input(), liveFrame(0x44));
 }
 
@@ -205,11 +206,11 @@ TEST_F(RealPort, HangUpClosesThePortAndResetsTheLinkOnce)
     session.connectClicked();
     ASSERT_TRUE(com.portOpen());
     pty.write(liveFrame(0));
-    ASSERT_TRUE(waitUntil([&] { return count(CommEvent::Receive) == 1; }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(CommEvent::Receive) == 1; }));
     lookLinked();
 
     pty.hangUp();
-    EXPECT_TRUE(waitUntil([&] { return !com.portOpen(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !com.portOpen(); }));
     // Long enough for a spinning port to report thousands of errors.
     QTest::qWait(300);
     EXPECT_EQ(com.deviceErrorCount(), 1);
@@ -333,7 +334,7 @@ TEST_F(RealPort, StreamFromTheSimulatorAndResetWhenItStops)
     QProcess sim;
     sim.start(ecusim, {QStringLiteral("--link"), linkPath(1), QStringLiteral("--log"), log});
     ASSERT_TRUE(sim.waitForStarted());
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(linkPath(1)); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(linkPath(1)); }));
 
     LinkSession session(form, state, com, messages, [] {});
     std::vector<Bytes> blocks;
@@ -346,7 +347,7 @@ TEST_F(RealPort, StreamFromTheSimulatorAndResetWhenItStops)
     });
     session.connectClicked();
     ASSERT_TRUE(messages.boxes.empty()) << messages.boxes[0].second.toStdString();
-    ASSERT_TRUE(waitUntil([&] { return blocks.size() >= 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return blocks.size() >= 3; }, 5000));
     for (const Bytes &b : blocks) {
         EXPECT_TRUE(protocol::isEcuFrame(b));
         EXPECT_EQ(b[1], 6); // the simulator's default unit
@@ -356,7 +357,9 @@ TEST_F(RealPort, StreamFromTheSimulatorAndResetWhenItStops)
 
     sim.terminate();
     ASSERT_TRUE(sim.waitForFinished(5000));
-    EXPECT_TRUE(waitUntil([&] { return !com.portOpen(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !com.portOpen(); }));
+    // The port closes first; the loss reaches the session with the notification posted after.
+    settle();
     EXPECT_TRUE(form.Pic1->isHidden());
     EXPECT_FALSE(form.TimOut->isActive());
     EXPECT_EQ(count(CommEvent::DeviceLost), 1);

@@ -100,7 +100,7 @@ TEST_F(Session, FirstBlockLinksAndEveryBlockRestartsTheWatchdogAt200)
 TEST_F(Session, SilenceBeforeTheFirstBlockResetsAfterTheFirstInterval)
 {
     connectOn(QStringLiteral("1"));
-    EXPECT_TRUE(waitUntil([&] { return !com.portOpen(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !com.portOpen(); }));
     EXPECT_FALSE(form.TimOut->isActive());
     EXPECT_FALSE(form.Tim->isActive());
     EXPECT_TRUE(looksUnconnected());
@@ -112,7 +112,7 @@ TEST_F(Session, SilenceAfterLinkingResetsTheWindowWithoutABox)
     connectLinked();
     lookLinked();
     state.ServiceMode = true;
-    EXPECT_TRUE(waitUntil([&] { return !com.portOpen(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !com.portOpen(); }));
     EXPECT_TRUE(looksUnconnected());
     EXPECT_TRUE(form.Pic2->isHidden());
     EXPECT_FALSE(state.ServiceMode);
@@ -175,7 +175,7 @@ TEST_F(Session, RejectedBlockClosesAndTimReopensWithoutANewConnect)
     EXPECT_TRUE(com.outputs().empty());
     EXPECT_TRUE(messages.boxes.empty());
 
-    EXPECT_TRUE(waitUntil([&] { return com.portOpen(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return com.portOpen(); }));
     EXPECT_FALSE(form.Tim->isActive());
     EXPECT_EQ(com.opened().size(), 2u);
     EXPECT_TRUE(com.outputs().empty());
@@ -234,7 +234,7 @@ TEST_F(Session, TimOpensOnlyWhenTheConnectHasNotAlready)
     session.resynchronise();
     session.connectClicked(); // quicker than the 38 ms
     const auto opens = com.opened().size();
-    EXPECT_TRUE(waitUntil([&] { return !form.Tim->isActive(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Tim->isActive(); }));
     EXPECT_TRUE(com.portOpen());
     EXPECT_EQ(com.opened().size(), opens);
     EXPECT_TRUE(messages.boxes.empty());
@@ -246,7 +246,7 @@ TEST_F(Session, ReopenFailureResetsSilently)
     lookLinked();
     session.resynchronise();
     com.setOpenFailure(QStringLiteral("gone"));
-    EXPECT_TRUE(waitUntil([&] { return !form.Tim->isActive(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Tim->isActive(); }));
     EXPECT_FALSE(com.portOpen());
     EXPECT_TRUE(looksUnconnected());
     EXPECT_FALSE(form.TimOut->isActive());
