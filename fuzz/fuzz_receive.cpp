@@ -17,6 +17,7 @@
 #include "host/controlloader.h"
 #include "link/fakeserial.h"
 #include "link/messages.h"
+#include "support/windowharness.h"
 #include "window/form.h"
 #include "window/mainwindow.h"
 
@@ -87,25 +88,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     RecordingMessageSink boxes;
     FakeSerial *line = nullptr;
-    MainWindow::Services services;
+    MainWindow::Services services = harness::fakeLineServices(line, boxes);
     services.now = [] { return QDateTime(QDate(2024, 5, 17), QTime(14, 3, 9)); };
-    services.openUrl = [](const QUrl &) {};
-    services.makeSerial = [&line] {
-        auto serial = std::make_unique<FakeSerial>();
-        line = serial.get();
-        return serial;
-    };
-    services.messages = &boxes;
-    services.endProgram = [] {};
-    services.accessCode = QStringLiteral("qhmtqhmt");
 
     fuzz::takeProgramWarnings();
     {
-        MainWindow window(fuzz::controls(), services);
-        if (!window.isReady())
-            fuzz::fail("the window does not load", window.loadError());
-        window.show();
-        Form &form = window.form();
+        QString error;
+        const auto window = harness::buildWindow(fuzz::controls(), std::move(services), &error);
+        if (!window)
+            fuzz::fail("the window does not load", error);
+        window->show();
+        Form &form = window->form();
         form.Cmd_Start->click();
         fuzz::settle();
         if (!line->portOpen())

@@ -10,6 +10,7 @@
 #include "link/fakeserial.h"
 #include "link/messages.h"
 #include "link/mscom.h"
+#include "support/windowharness.h"
 #include "window/mainwindow.h"
 
 #include "model/ecu.h"
@@ -45,34 +46,21 @@ std::vector<std::vector<std::uint8_t>> simulatorFrames(ecusim::Unit unit)
 void BM_ReceiveLiveFrame(benchmark::State &state, ecusim::Unit unit)
 {
     ControlLoader controls{QStringLiteral(TARVIL_LIBRARY_PATH)};
-    QString error;
-    if (!controls.load(&error)) {
-        state.SkipWithError(error.toStdString().c_str());
-        return;
-    }
     FakeSerial *line = nullptr;
     RecordingMessageSink boxes;
-    MainWindow::Services services;
-    services.makeSerial = [&line] {
-        auto serial = std::make_unique<FakeSerial>();
-        line = serial.get();
-        return serial;
-    };
-    services.messages = &boxes;
-    services.endProgram = [] {};
-    services.accessCode = QStringLiteral("qhmtqhmt");
-    services.openUrl = [](const QUrl &) {};
-    MainWindow window(controls, services);
-    if (!window.isReady()) {
-        state.SkipWithError(window.loadError().toStdString().c_str());
+    QString error;
+    const auto window =
+        harness::buildWindow(controls, harness::fakeLineServices(line, boxes), &error);
+    if (!window) {
+        state.SkipWithError(error.toStdString().c_str());
         return;
     }
 
     const auto frames = simulatorFrames(unit);
-    window.form().Cmd_Start->click();
+    window->form().Cmd_Start->click();
     line->deliver(frames[0]); // identifies the unit
     QCoreApplication::processEvents();
-    if (window.form().Pic1->isHidden() || !boxes.boxes.empty()) {
+    if (window->form().Pic1->isHidden() || !boxes.boxes.empty()) {
         state.SkipWithError("the first frame was not taken");
         return;
     }
@@ -91,7 +79,7 @@ void BM_ReceiveLiveFrame(benchmark::State &state, ecusim::Unit unit)
     // Every iteration must have been one accepted live frame, nothing sent back.
     state.counters["receives_per_frame"] =
         benchmark::Counter(static_cast<double>(receives), benchmark::Counter::kAvgIterations);
-    if (window.form().Pic1->isHidden() || line->outputs().size() != 1)
+    if (window->form().Pic1->isHidden() || line->outputs().size() != 1)
         state.SkipWithError("the link did not stay up");
 }
 

@@ -6,6 +6,8 @@
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
 #include "link/dispids.h"
+#include "link/fakeserial.h"
+#include "link/messages.h"
 #include "window/mainwindow.h"
 
 #include <QCoreApplication>
@@ -21,12 +23,26 @@ enum class AccessCode {
     FromSettings, // the settings file, as the program reads it
 };
 
-// Builds and shows the window. Services the test leaves empty get quiet stand-ins: no web
-// page opens and the program does not end. nullptr with a description when the window could
-// not be built.
-inline std::unique_ptr<MainWindow> openWindow(ControlLoader &loader, MainWindow::Services services,
-                                              QString *error,
-                                              AccessCode accessCode = AccessCode::Factory)
+// Services that put the window on a fake serial line and record its message boxes instead of
+// showing them. `line` points to the line once the window has made it.
+inline MainWindow::Services fakeLineServices(FakeSerial *&line, RecordingMessageSink &boxes)
+{
+    MainWindow::Services services;
+    services.makeSerial = [&line] {
+        auto serial = std::make_unique<FakeSerial>();
+        line = serial.get();
+        return serial;
+    };
+    services.messages = &boxes;
+    return services;
+}
+
+// Builds the window without showing it, so that nothing is ever painted. Services the caller
+// leaves empty get quiet stand-ins: no web page opens and the program does not end. nullptr
+// with a description when the window could not be built.
+inline std::unique_ptr<MainWindow> buildWindow(ControlLoader &loader, MainWindow::Services services,
+                                               QString *error,
+                                               AccessCode accessCode = AccessCode::Factory)
 {
     if (!loader.load(error))
         return nullptr;
@@ -41,6 +57,17 @@ inline std::unique_ptr<MainWindow> openWindow(ControlLoader &loader, MainWindow:
         *error = window->loadError();
         return nullptr;
     }
+    return window;
+}
+
+// Builds and shows the window, as buildWindow does, and waits until it is on screen.
+inline std::unique_ptr<MainWindow> openWindow(ControlLoader &loader, MainWindow::Services services,
+                                              QString *error,
+                                              AccessCode accessCode = AccessCode::Factory)
+{
+    auto window = buildWindow(loader, std::move(services), error, accessCode);
+    if (!window)
+        return nullptr;
     window->show();
     window->activateWindow();
     if (!QTest::qWaitForWindowExposed(window.get())) {

@@ -43,7 +43,8 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        return (event->type() == QEvent::Timer && !m_firing) || QObject::eventFilter(watched, event);
+        return (event->type() == QEvent::Timer && !m_firing) ||
+               QObject::eventFilter(watched, event);
     }
 
 private:
@@ -57,15 +58,9 @@ class WindowTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        MainWindow::Services services;
+        MainWindow::Services services = harness::fakeLineServices(fake, boxes);
         services.now = [this] { return now; };
         services.openUrl = [this](const QUrl &url) { openedUrls.push_back(url); };
-        services.makeSerial = [this] {
-            auto serial = std::make_unique<FakeSerial>();
-            fake = serial.get();
-            return serial;
-        };
-        services.messages = &boxes;
         services.endProgram = [this] { ++programEnds; };
         services.runPendingEvents = [this] {
             if (duringYield)
