@@ -247,7 +247,7 @@ TEST_F(RealPort, WakeUpThatFindsNothingToReadIsNoLoss)
     EXPECT_EQ(com.deviceErrorCount(), 0);
 
     pty.write(liveFrame(0x22));
-    EXPECT_TRUE(waitUntil([&] { return count(CommEvent::Receive) == 1; }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count(CommEvent::Receive) == 1; }));
     EXPECT_EQ(com.input(), liveFrame(0x22));
     ::close(other);
 }

@@ -192,7 +192,7 @@ TEST_F(Session, TheReopenedPortGivesTheUnitAWholeTimeOut)
     int remaining = -1;
     QObject::connect(form.Tim, &QTimer::timeout, &window,
                      [&] { remaining = form.TimOut->remainingTime(); });
-    ASSERT_TRUE(waitUntil([&] { return com.portOpen(); }));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return com.portOpen(); }));
     EXPECT_TRUE(form.TimOut->isActive());
     EXPECT_GT(remaining, LinkSession::kReplyInterval - LinkSession::kReopenInterval);
 }
@@ -282,7 +282,7 @@ TEST_F(Session, EveryResetNamesItsCauseOnce)
         const auto connection = QObject::connect(&session, &LinkSession::linkReset,
                                                  [&](Cause cause) { causes.push_back(cause); });
         c.fault();
-        EXPECT_TRUE(waitUntil([&] { return !causes.empty(); }));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !causes.empty(); }));
         settle();
         EXPECT_EQ(causes, std::vector<Cause>{c.cause});
         EXPECT_FALSE(com.portOpen());
@@ -298,7 +298,7 @@ TEST_F(Session, EveryResetNamesItsCauseOnce)
     com.deliver(garbage());
     settle();
     ASSERT_TRUE(form.Tim->isActive());
-    EXPECT_TRUE(waitUntil([&] { return com.portOpen(); }));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return com.portOpen(); }));
     connectOn(QStringLiteral("9"));
     ASSERT_EQ(messages.boxes.size(), 1u);
     EXPECT_EQ(resets, 0);
