@@ -21,9 +21,6 @@ inline EcuFrame ecuFrame(std::span<const std::uint8_t> block)
     return block.first<protocol::kEcuFrameSize>();
 }
 
-// The receiver reads its words by this name; protocol::word is the one definition.
-inline constexpr auto &frameWord = protocol::word;
-
 // The divisor of every speed formula; throws std::invalid_argument before identification,
 // when it is still 0 and a speed would come out infinite.
 inline int requireModelCode(int modelCode)

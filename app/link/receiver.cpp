@@ -185,7 +185,7 @@ bool Receiver::applyReadback(logic::EcuFrame frame)
                                   gaugeProperty(f.MgRpm, dispid::GaugeTMax),
                                   gaugeProperty(f.MgRpm, dispid::GaugeTHi)};
     const logic::TachometerUpdate tacho = logic::tachometerUpdate(
-        m_state.ModelCode, logic::frameWord(frame, 22, 21), logic::frameWord(frame, 24, 23), scale);
+        m_state.ModelCode, protocol::word(frame, 22, 21), protocol::word(frame, 24, 23), scale);
 
     for (const logic::ReadbackRow &row : rows) {
         if (QLabel *label = editorLabel(f, row.editor))
