@@ -15,13 +15,14 @@
 #include "fuzzsupport.h"
 
 #include "host/controlloader.h"
-#include "link/fakeserial.h"
+#include "support/fakeserial.h"
 #include "link/messages.h"
 #include "support/windowharness.h"
 #include "window/form.h"
 #include "window/mainwindow.h"
 
 #include "protocol/frames.h"
+#include "support/recordingmessagesink.h"
 
 #include <QPushButton>
 #include <QTimer>

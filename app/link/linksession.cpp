@@ -1,28 +1,23 @@
 #include "link/linksession.h"
 
-#include "window/caption.h"
-
-#include "link/linkstate.h"
 #include "link/messages.h"
 #include "link/mscom.h"
 #include "link/portresolver.h"
-#include "window/form.h"
+#include "logic/linkstate.h"
 
-#include <QComboBox>
 #include <QCoreApplication>
-#include <QLabel>
-#include <QPushButton>
 #include <QScopeGuard>
 #include <QTimer>
-#include <QWidget>
 #include <QtDebug>
 
 #include <utility>
 
 namespace {
 
-const QString kEventTitle = QStringLiteral("Wrong!");
-const QString kConnectTitle = QStringLiteral("Wrong Port!");
+QString translated(const char *text)
+{
+    return QCoreApplication::translate("LinkSession", text);
+}
 
 LinkSession::ResetCause resetCause(std::int16_t code)
 {
@@ -63,88 +58,76 @@ QString commMessage(std::int16_t code)
 {
     switch (code) {
     case CommEvent::CtsTimeout:
-        return QStringLiteral("CTS Timeout");
+        return translated("CTS Timeout");
     case CommEvent::DsrTimeout:
-        return QStringLiteral("DSR Timeout");
+        return translated("DSR Timeout");
     case CommEvent::Overrun:
-        return QStringLiteral("数据丢失");
+        return translated("数据丢失");
     case CommEvent::RxParity:
-        return QStringLiteral("Parity 错误");
+        return translated("Parity 错误");
     case CommEvent::TxFull:
-        return QStringLiteral("传输缓冲区已满");
+        return translated("传输缓冲区已满");
     case CommEvent::Dcb:
-        return QStringLiteral("获取 DCB 时意外错误事件");
+        return translated("获取 DCB 时意外错误事件");
     default:
         return {};
     }
 }
 
-LinkSession::LinkSession(Form &form, LinkState &state, MSCom &com, MessageSink &messages,
-                         std::function<void()> endProgram, QObject *parent)
-    : QObject(parent), m_form(form), m_state(state), m_com(com), m_messages(messages),
-      m_endProgram(std::move(endProgram))
+LinkSession::LinkSession(LinkState &state, MSCom &com, MessageSink &messages, QTimer &replyTimer,
+                         QTimer &reopenTimer, std::function<void()> endProgram, QObject *parent)
+    : QObject(parent), m_state(state), m_com(com), m_messages(messages), m_replyTimer(replyTimer),
+      m_reopenTimer(reopenTimer), m_endProgram(std::move(endProgram))
 {
     // The link drops 200 ms after the last block; a coarse timer could let it run 10 ms over.
-    m_form.TimOut->setTimerType(Qt::PreciseTimer);
-    m_form.Tim->setTimerType(Qt::PreciseTimer);
-
-    connect(m_form.Cmd_Start, &QPushButton::clicked, this, &LinkSession::connectClicked);
-    connect(m_form.Cmd_Write, &QPushButton::clicked, this, &LinkSession::writeClicked);
-    connect(m_form.Cmd_End, &QPushButton::clicked, this, &LinkSession::endClicked);
-    connect(m_form.TimOut, &QTimer::timeout, this, &LinkSession::replyTimedOut);
-    connect(m_form.Tim, &QTimer::timeout, this, &LinkSession::reopen);
+    m_replyTimer.setTimerType(Qt::PreciseTimer);
+    m_reopenTimer.setTimerType(Qt::PreciseTimer);
     connect(&m_com, &MSCom::OnComm, this, &LinkSession::onComm);
 }
 
-void LinkSession::connectClicked()
+void LinkSession::connectTo(const QString &portText)
 {
     // A pause that a Connect cuts short ends here: blocks are taken as they come.
     m_seekFrameStart = false;
     try {
         if (m_com.portOpen())
             m_com.setPortOpen(false);
-        m_com.setCommPort(parsePortNumber(m_form.ComPort->currentText()));
+        m_com.setCommPort(parsePortNumber(portText));
         if (!m_com.portOpen())
             m_com.setPortOpen(true);
         m_com.output(protocol::commandFrame(protocol::kCmdConnect));
         // Whatever interval it holds: 500 ms until the first block of the run, 200 ms after.
-        m_form.TimOut->start();
+        m_replyTimer.start();
     } catch (const CommError &e) {
-        connectFailed(e.description());
+        failConnect(e.description());
+        return;
     } catch (const std::exception &e) {
-        connectFailed(QString::fromStdString(e.what()));
+        failConnect(QString::fromStdString(e.what()));
+        return;
     }
+    emit linkUp();
 }
 
-void LinkSession::connectFailed(const QString &description)
+void LinkSession::forgetLink()
 {
-    m_messages.warn(kConnectTitle, description);
-    m_form.Tim->stop();
-    m_form.LabM->hide();
-    m_form.Cmd_Write->setEnabled(false);
-    // Service mode, pending writes 0 to 15 and the identified unit.
+    m_reopenTimer.stop();
     m_state.resetOnLinkLoss();
-    m_form.Pic1->hide();
-    ui::setCaption(m_form.LabLot, QString());
-    ui::setCaption(m_form.LabModel, QString());
     if (m_com.portOpen())
         m_com.setPortOpen(false);
+}
+
+void LinkSession::failConnect(const QString &description)
+{
+    m_messages.warn(tr("Wrong Port!"), description);
+    forgetLink();
+    emit connectFailed(description);
 }
 
 void LinkSession::resetLink(ResetCause cause)
 {
-    m_form.TimOut->stop();
-    m_form.Tim->stop();
-    m_form.LabM->hide();
-    m_form.Cmd_Write->setEnabled(false);
-    m_state.resetOnLinkLoss();
-    m_form.Pic1->hide();
-    m_form.Pic2->hide();
-    ui::setCaption(m_form.LabLot, QString());
-    ui::setCaption(m_form.LabModel, QString());
-    if (m_com.portOpen())
-        m_com.setPortOpen(false);
-    emit linkReset(cause);
+    m_replyTimer.stop();
+    forgetLink();
+    emit linkLost(cause);
 }
 
 void LinkSession::replyTimedOut()
@@ -159,15 +142,15 @@ void LinkSession::replyTimedOut()
 
 void LinkSession::reopen()
 {
-    m_form.Tim->stop();
+    m_reopenTimer.stop();
     if (m_com.portOpen())
         return; // a Connect was quicker
     try {
         m_com.setPortOpen(true);
         // The pause was ours, not the unit's silence: the unit has a whole time-out from here
         // to be heard again.
-        if (m_form.TimOut->isActive())
-            m_form.TimOut->start();
+        if (m_replyTimer.isActive())
+            m_replyTimer.start();
     } catch (const std::exception &) {
         // The device went away during the pause: the same silent reset as when frames stop.
         resetLink(ResetCause::ReopenFailed);
@@ -198,15 +181,15 @@ void LinkSession::closeRequested()
 {
     if (m_com.portOpen())
         m_com.setPortOpen(false);
-    m_state.ServiceMode = false;
+    m_state.serviceMode = false;
     endClicked();
 }
 
 void LinkSession::restartWatchdog()
 {
-    m_form.TimOut->stop();
-    m_form.TimOut->setInterval(kReplyInterval);
-    m_form.TimOut->start();
+    m_replyTimer.stop();
+    m_replyTimer.setInterval(kReplyInterval);
+    m_replyTimer.start();
 }
 
 bool LinkSession::skipToFrameStart()
@@ -227,8 +210,8 @@ void LinkSession::resynchronise()
 {
     if (m_com.portOpen())
         m_com.setPortOpen(false);
-    m_form.Tim->setInterval(kReopenInterval);
-    m_form.Tim->start();
+    m_reopenTimer.setInterval(kReopenInterval);
+    m_reopenTimer.start();
     m_seekFrameStart = true;
 }
 
@@ -254,7 +237,7 @@ void LinkSession::onComm()
         onReceive();
         break;
     case CommReaction::Message:
-        m_messages.warn(kEventTitle, commMessage(code));
+        m_messages.warn(tr("Wrong!"), commMessage(code));
         break;
     case CommReaction::Reset:
         resetLink(resetCause(code));

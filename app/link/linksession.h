@@ -6,10 +6,10 @@
 #include <cstdint>
 #include <functional>
 
-struct Form;
 struct LinkState;
 class MSCom;
 class MessageSink;
+class QTimer;
 
 // What the window does with each serial notification.
 enum class CommReaction {
@@ -23,13 +23,14 @@ CommReaction commReaction(std::int16_t code);
 QString commMessage(std::int16_t code);
 
 // The link between the window and the ECU: opens the chosen port and starts the ECU's stream
-// (Connect), watches that blocks keep coming (`TimOut`), tears down to the unconnected look
-// when they stop or the line fails, reopens the port after the receiver closed it to
-// resynchronise (`Tim`), sends the write command, and ends the program.
+// (Connect), watches that blocks keep coming (the reply timer, the form's `TimOut`), tears the
+// link down when they stop or the line fails, reopens the port after the receiver closed it to
+// resynchronise (the reopen timer, `Tim`), sends the write command, and ends the program.
 //
-// The constructor connects `Cmd_Start`, `Cmd_Write`, `Cmd_End`, `TimOut`, `Tim` and the serial
-// component's `OnComm` to their handlers; the window forwards only its close request. Every
-// handler catches what it raises: no exception reaches the event loop.
+// The session knows nothing of the window: the window connects its buttons and the timers'
+// time-outs to the handlers below, and shows the unconnected look when the session reports
+// `linkLost` or `connectFailed`. Every handler catches what it raises: no exception reaches
+// the event loop.
 //
 // Receive notifications: for each one that finds the port open and a whole block waiting, the
 // session restarts the reply time-out (200 ms from then on), then calls the receive handler,
@@ -62,22 +63,25 @@ public:
     };
     Q_ENUM(ResetCause)
 
-    // `endProgram` ends the program (Close, and after the window's close request).
-    LinkSession(Form &form, LinkState &state, MSCom &com, MessageSink &messages,
-                std::function<void()> endProgram, QObject *parent = nullptr);
+    // `endProgram` ends the program (Close, and after the window's close request). The timers
+    // belong to the window; the session runs them and takes them to precise timing.
+    LinkSession(LinkState &state, MSCom &com, MessageSink &messages, QTimer &replyTimer,
+                QTimer &reopenTimer, std::function<void()> endProgram, QObject *parent = nullptr);
 
     // Reads the block and decodes it. Without one, blocks are read and dropped.
     void setReceiveHandler(std::function<void()> handler) { m_onReceive = std::move(handler); }
 
-    // Cmd_Start: close, choose the port from `ComPort`, open, send the connect command, arm
-    // `TimOut`. A failure shows "Wrong Port!" and leaves the window unconnected.
-    void connectClicked();
-    // TimOut: the link is reset unless a whole block waits to be read.
+    // Cmd_Start with the text of `ComPort`: close, choose the port, open, send the connect
+    // command, arm the reply timer. A failure shows "Wrong Port!", forgets the link and
+    // reports connectFailed().
+    void connectTo(const QString &portText);
+    // The reply timer: the link is reset unless a whole block waits to be read.
     void replyTimedOut();
-    // Reply time-out, framing error, receive overflow, device lost: back to the unconnected
-    // look. Announced with linkReset() once done.
+    // Reply time-out, framing error, receive overflow, device lost: timers stopped, the link's
+    // state forgotten, the port closed. Reported with linkLost() once done.
     void resetLink(ResetCause cause = ResetCause::ReplyTimeout);
-    // Tim: the port opens again (only when it is closed). A failure resets the link.
+    // The reopen timer: the port opens again (only when it is closed). A failure resets the
+    // link.
     void reopen();
     // Cmd_Write: the write command; ignored while the port is closed.
     void writeClicked();
@@ -96,20 +100,29 @@ public:
     bool sendSwitch();
 
 signals:
-    // The link was reset, and why; for diagnostics. A failed Connect is no reset.
-    void linkReset(LinkSession::ResetCause cause);
+    // Connect opened the port and sent the connect command.
+    void linkUp();
+    // The link was reset, and why. A failed Connect is no reset.
+    void linkLost(LinkSession::ResetCause cause);
+    // Connect failed; the box is shown and the link's state forgotten.
+    void connectFailed(const QString &description);
 
 private:
     void onComm();
     void onReceive();
     // Drops what waits before the first frame start; true when a whole block still waits.
     bool skipToFrameStart();
-    void connectFailed(const QString &description);
+    void failConnect(const QString &description);
+    // What a failed connect and a reset both forget: the service mode, the pending writes 0
+    // to 15, the identified unit and the open port.
+    void forgetLink();
 
-    Form &m_form;
+
     LinkState &m_state;
     MSCom &m_com;
     MessageSink &m_messages;
+    QTimer &m_replyTimer;
+    QTimer &m_reopenTimer;
     std::function<void()> m_endProgram;
     std::function<void()> m_onReceive;
     bool m_receiving = false;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/editors.h"
+#include "logic/editors.h"
 #include "window/form.h"
 
 #include <array>
@@ -16,16 +16,16 @@ struct EditorControls
 };
 
 inline constexpr std::array<EditorControls, logic::kEditors.size()> kEditorControls{{
-    {logic::Editor::VSc, &Form::VSc, &Form::Lab_AdRPM},
-    {logic::Editor::HSc_AdLoad, &Form::HSc_AdLoad, &Form::Lab_AdLoad},
-    {logic::Editor::HSc_RatedRPM, &Form::HSc_RatedRPM, &Form::Lab_RatedRPM},
-    {logic::Editor::HSc_MaxRPM, &Form::HSc_MaxRPM, &Form::Lab_MaxRPM},
-    {logic::Editor::HSc_Base, &Form::HSc_Base, &Form::Lab_Base},
-    {logic::Editor::HSc_Dwell, &Form::HSc_Dwell, &Form::Lab_Dwell},
-    {logic::Editor::HSc_AfSet, &Form::HSc_AfSet, &Form::Lab_AfSet},
-    {logic::Editor::Hsc_AfMax, &Form::Hsc_AfMax, &Form::Lab_AfMax},
-    {logic::Editor::Hsc_AfMin, &Form::Hsc_AfMin, &Form::Lab_AfMin},
-    {logic::Editor::Hsc_AfAdj, &Form::Hsc_AfAdj, &Form::Lab_AfAdj},
+    {logic::Editor::AdRpm, &Form::VSc, &Form::Lab_AdRPM},
+    {logic::Editor::AdLoad, &Form::HSc_AdLoad, &Form::Lab_AdLoad},
+    {logic::Editor::RatedRpm, &Form::HSc_RatedRPM, &Form::Lab_RatedRPM},
+    {logic::Editor::MaxRpm, &Form::HSc_MaxRPM, &Form::Lab_MaxRPM},
+    {logic::Editor::Base, &Form::HSc_Base, &Form::Lab_Base},
+    {logic::Editor::Dwell, &Form::HSc_Dwell, &Form::Lab_Dwell},
+    {logic::Editor::AfSet, &Form::HSc_AfSet, &Form::Lab_AfSet},
+    {logic::Editor::AfMax, &Form::Hsc_AfMax, &Form::Lab_AfMax},
+    {logic::Editor::AfMin, &Form::Hsc_AfMin, &Form::Lab_AfMin},
+    {logic::Editor::AfAdj, &Form::Hsc_AfAdj, &Form::Lab_AfAdj},
 }};
 
 // Row i of both tables is the same editor, so the names found for row i are this row's members.

@@ -3,15 +3,17 @@
 #include "binding/units.h"
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
-#include "link/editorpanel.h"
+#include "window/editorpanel.h"
 #include "link/linksession.h"
 #include "link/messages.h"
+#include "window/messageboxsink.h"
 #include "link/mscom.h"
 #include "link/portresolver.h"
-#include "link/receiver.h"
+#include "window/receiver.h"
 #include "link/serialport.h"
 #include "window/controls.h"
 #include "window/formloader.h"
+#include "window/linkview.h"
 #include "window/pictures.h"
 #include "window/servicemode.h"
 #include "window/switches.h"
@@ -85,8 +87,9 @@ MainWindow::MainWindow(ControlLoader &controls, Services services, QWidget *pare
         m_ownMessages = std::make_unique<MessageBoxSink>(this);
         messages = m_ownMessages.get();
     }
-    m_session =
-        std::make_unique<LinkSession>(m_form, m_link, *m_serial, *messages, m_services.endProgram);
+    m_session = std::make_unique<LinkSession>(m_link, *m_serial, *messages, *m_form.TimOut,
+                                              *m_form.Tim, m_services.endProgram);
+    m_linkView = std::make_unique<LinkView>(m_form, *m_session);
     m_receiver = std::make_unique<Receiver>(m_form, m_link, *m_serial, *m_session);
     m_editors = std::make_unique<EditorPanel>(m_form, m_link, m_pendingEvents);
     m_table = std::make_unique<TurboTablePanel>(m_form, m_link, m_pendingEvents);

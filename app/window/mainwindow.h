@@ -1,7 +1,7 @@
 #pragma once
 
-#include "link/linkstate.h"
-#include "link/yield.h"
+#include "logic/linkstate.h"
+#include "window/yield.h"
 #include "window/form.h"
 
 #include <QDateTime>
@@ -18,6 +18,7 @@
 class ControlLoader;
 class EditorPanel;
 class LinkSession;
+class LinkView;
 class MessageSink;
 class MSCom;
 class Receiver;
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<MSCom> m_serial;
     std::unique_ptr<MessageSink> m_ownMessages;
     std::unique_ptr<LinkSession> m_session;
+    std::unique_ptr<LinkView> m_linkView;
     std::unique_ptr<Receiver> m_receiver;
     std::unique_ptr<EditorPanel> m_editors;
     std::unique_ptr<TurboTablePanel> m_table;

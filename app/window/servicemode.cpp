@@ -1,7 +1,7 @@
 #include "window/servicemode.h"
 
 #include "link/configfolder.h"
-#include "link/linkstate.h"
+#include "logic/linkstate.h"
 #include "window/form.h"
 
 #include <QCalendarWidget>
@@ -97,13 +97,13 @@ void ServiceMode::onKeyTyped(const QString &text)
         // The buffer follows the keys even while no code can unlock.
         const bool matches = m_codeBuffer.keyTyped(c, m_accessCode ? *m_accessCode : U"");
         if (matches && m_accessCode)
-            m_state.ServiceMode = true;
+            m_state.serviceMode = true;
     }
 }
 
 void ServiceMode::onLabLotClick()
 {
-    if (!m_state.ServiceMode)
+    if (!m_state.serviceMode)
         return;
     // A caption that holds no valid date (the ECU may report month 0 or day 0) opens the
     // calendar at today's date instead.

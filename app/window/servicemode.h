@@ -1,6 +1,7 @@
 #pragma once
 
-#include "link/servicemode.h"
+#include "logic/accesscode.h"
+#include "logic/lotdate.h"
 
 #include <QObject>
 #include <QString>

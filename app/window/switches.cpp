@@ -1,8 +1,8 @@
 #include "window/switches.h"
 
 #include "link/linksession.h"
-#include "link/linkstate.h"
-#include "link/switches.h"
+#include "logic/linkstate.h"
+#include "logic/switchcommands.h"
 #include "window/controls.h"
 #include "window/form.h"
 
@@ -41,7 +41,7 @@ void Switches::onCmdTbClick()
 {
     const logic::TurboButtonClick click =
         logic::turboButtonClick(m_state, m_form.Cmd_TB->text().toStdString());
-    m_form.Pic2->setVisible(click.pic2Shown);
+    m_form.Pic2->setVisible(click.tableShown);
     if (click.disableButton)
         m_form.Cmd_TB->setEnabled(false);
     ui::setCaption(m_form.Cmd_TB, QString::fromUtf8(click.caption.data(),

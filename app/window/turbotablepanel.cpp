@@ -2,9 +2,9 @@
 
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
-#include "link/dispids.h"
-#include "link/linkstate.h"
-#include "link/yield.h"
+#include "window/dispids.h"
+#include "logic/linkstate.h"
+#include "window/yield.h"
 #include "window/controls.h"
 #include "window/form.h"
 
@@ -29,7 +29,7 @@ void TurboTablePanel::connectHandlers()
 
 void TurboTablePanel::ShowTable()
 {
-    const auto captions = logic::showTable(m_state.TableFrame);
+    const auto captions = logic::showTable(m_state.tableFrame);
     for (std::size_t c = 0; c < captions.size(); ++c) {
         if (captions[c])
             ui::setCaption(m_form.Lab_KD[c], QString::fromStdString(*captions[c]));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "link/turbotable.h"
+#include "logic/turbotable.h"
 
 #include <QObject>
 

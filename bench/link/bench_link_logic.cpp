@@ -1,10 +1,10 @@
 // The pure part of the receive path for one live frame: header check and routing, the live
 // decode, the readback of every label and slider, the tachometer's scale and the pacing step.
-#include "link/editors.h"
-#include "link/identification.h"
-#include "link/livedecode.h"
-#include "link/pacing.h"
-#include "link/tachometer.h"
+#include "logic/editors.h"
+#include "logic/identification.h"
+#include "logic/livedecode.h"
+#include "logic/pacing.h"
+#include "logic/tachometer.h"
 #include "protocol/frames.h"
 
 #include <benchmark/benchmark.h>
@@ -44,18 +44,18 @@ void receiveOneLiveFrame(benchmark::State &bench, std::uint8_t model)
     const auto block = liveFrame(model);
     LinkState state;
     logic::applyModelValues(*logic::identify(block), state);
-    state.ModeText = "Idle ";
+    state.modeText = "Idle ";
     logic::GaugeScale scale{};
     for (auto _ : bench) {
         const std::span<const std::uint8_t> received(block);
         if (!protocol::isEcuFrame(received))
             bench.SkipWithError("header rejected");
         const auto frame = logic::ecuFrame(received);
-        if (protocol::routeEcuFrame(frame, state.TableRequested) != protocol::EcuFrameKind::Live)
+        if (protocol::routeEcuFrame(frame, state.tableRequested) != protocol::EcuFrameKind::Live)
             bench.SkipWithError("routed as a table frame");
         auto values = logic::decodeLive(frame, state);
         auto rows = logic::readback(frame, state, {8240, 8240});
-        const auto tacho = logic::tachometerUpdate(state.ModelCode, frame[22] * 256 + frame[21],
+        const auto tacho = logic::tachometerUpdate(state.modelCode, frame[22] * 256 + frame[21],
                                                    frame[24] * 256 + frame[23], scale);
         auto out = logic::takeNextParameter(state);
         benchmark::DoNotOptimize(values);

@@ -7,7 +7,7 @@
 // other frame with a few stored parameters changed, so labels and sliders really change too.
 
 #include "host/controlloader.h"
-#include "link/fakeserial.h"
+#include "support/fakeserial.h"
 #include "link/messages.h"
 #include "link/mscom.h"
 #include "support/windowharness.h"
@@ -15,6 +15,7 @@
 
 #include "model/ecu.h"
 #include "model/engine.h"
+#include "support/recordingmessagesink.h"
 
 #include <QApplication>
 #include <QPushButton>

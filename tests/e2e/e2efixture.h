@@ -5,7 +5,7 @@
 
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
-#include "link/dispids.h"
+#include "window/dispids.h"
 #include "link/linksession.h"
 #include "link/messages.h"
 #include "link/mscom.h"
@@ -13,6 +13,7 @@
 #include "link/serialport.h"
 #include "support/windowharness.h"
 #include "window/mainwindow.h"
+#include "support/recordingmessagesink.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

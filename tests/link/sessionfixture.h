@@ -1,12 +1,14 @@
 #pragma once
 
 // A window stand-in with just the controls the link session works on, in their start state,
-// and a session over a chosen serial component.
+// wired to a session over a chosen serial component as the window wires it.
 
 #include "link/linksession.h"
-#include "link/linkstate.h"
+#include "logic/linkstate.h"
 #include "link/messages.h"
 #include "window/form.h"
+#include "window/linkview.h"
+#include "support/recordingmessagesink.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -16,6 +18,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 // Lets every posted notification run (each one posts its successor).
@@ -52,6 +55,15 @@ struct SessionWindow
         form.Cmd_Write->setEnabled(false);
     }
 
+    // A session on the stand-in's timers, its buttons and look wired as the window does.
+    std::unique_ptr<LinkSession> makeSession(MSCom &com, std::function<void()> endProgram = [] {})
+    {
+        auto session = std::make_unique<LinkSession>(state, com, messages, *form.TimOut,
+                                                     *form.Tim, std::move(endProgram));
+        view = std::make_unique<LinkView>(form, *session);
+        return session;
+    }
+
     // The look of a linked window, as the receiver and the editors leave it.
     void lookLinked()
     {
@@ -73,5 +85,6 @@ struct SessionWindow
     Form form;
     LinkState state;
     RecordingMessageSink messages;
+    std::unique_ptr<LinkView> view;
     int endCalls = 0;
 };

@@ -142,8 +142,8 @@ protected:
 
 TEST_F(RealPort, ConnectFrameArrivesByteForByte)
 {
-    LinkSession session(form, state, com, messages, [] {});
-    session.connectClicked(); // port "1"
+    const auto session = makeSession(com);
+    form.Cmd_Start->click(); // port "1"
     ASSERT_TRUE(messages.boxes.empty()) << messages.boxes[0].second.toStdString();
     EXPECT_EQ(pty.read(6), (Bytes{0xAA, 0x55, 0x48, 0x07, 0x16, 0x64}));
 
@@ -202,8 +202,8 @@ TEST_F(RealPort, WhatArrivedWhileClosedIsNotHandedOver)
 
 TEST_F(RealPort, HangUpClosesThePortAndResetsTheLinkOnce)
 {
-    LinkSession session(form, state, com, messages, [] {});
-    session.connectClicked();
+    const auto session = makeSession(com);
+    form.Cmd_Start->click();
     ASSERT_TRUE(com.portOpen());
     pty.write(liveFrame(0));
     ASSERT_TRUE(QTest::qWaitFor([&] { return count(CommEvent::Receive) == 1; }));
@@ -270,9 +270,9 @@ TEST_F(RealPort, MissingDeviceIsNamedInTheDescription)
 TEST_F(RealPort, FailedConnectShowsTheDescriptionInTheBox)
 {
     ASSERT_TRUE(QFile::link(config.path() + QStringLiteral("/unplugged"), linkPath(2)));
-    LinkSession session(form, state, com, messages, [] {});
+    const auto session = makeSession(com);
     form.ComPort->setCurrentIndex(1);
-    session.connectClicked();
+    form.Cmd_Start->click();
     ASSERT_EQ(messages.boxes.size(), 1u);
     EXPECT_EQ(messages.boxes[0].first, QStringLiteral("Wrong Port!"));
     EXPECT_TRUE(messages.boxes[0].second.contains(linkPath(2)));
@@ -336,7 +336,8 @@ TEST_F(RealPort, StreamFromTheSimulatorAndResetWhenItStops)
     ASSERT_TRUE(sim.waitForStarted());
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(linkPath(1)); }));
 
-    LinkSession session(form, state, com, messages, [] {});
+    const auto sessionPtr = makeSession(com);
+    LinkSession &session = *sessionPtr;
     std::vector<Bytes> blocks;
     session.setReceiveHandler([&] {
         blocks.push_back(com.input());
@@ -345,7 +346,7 @@ TEST_F(RealPort, StreamFromTheSimulatorAndResetWhenItStops)
         else
             form.Pic1->show();
     });
-    session.connectClicked();
+    form.Cmd_Start->click();
     ASSERT_TRUE(messages.boxes.empty()) << messages.boxes[0].second.toStdString();
     ASSERT_TRUE(QTest::qWaitFor([&] { return blocks.size() >= 3; }, 5000));
     for (const Bytes &b : blocks) {

@@ -1,7 +1,7 @@
 // The link session against the fake serial component: connect, its error path, the resets,
 // the reopen timer, Write, the ways out, and the serial events.
 
-#include "link/fakeserial.h"
+#include "support/fakeserial.h"
 #include "sessionfixture.h"
 
 #include "protocol/frames.h"
@@ -36,7 +36,7 @@ Bytes garbage()
 class Session : public ::testing::Test, public SessionWindow
 {
 protected:
-    Session() : session(form, state, com, messages, [this] { ++endCalls; })
+    Session() : sessionPtr(makeSession(com, [this] { ++endCalls; })), session(*sessionPtr)
     {
         // A small receiver: a bad block resynchronises, the first good one identifies.
         session.setReceiveHandler([this] {
@@ -54,7 +54,7 @@ protected:
     {
         form.ComPort->setEditable(true);
         form.ComPort->setCurrentText(port);
-        session.connectClicked();
+        form.Cmd_Start->click();
     }
 
     void connectLinked()
@@ -66,7 +66,8 @@ protected:
     }
 
     FakeSerial com;
-    LinkSession session;
+    std::unique_ptr<LinkSession> sessionPtr;
+    LinkSession &session;
     int blocksRead = 0;
 };
 
@@ -111,11 +112,11 @@ TEST_F(Session, SilenceAfterLinkingResetsTheWindowWithoutABox)
 {
     connectLinked();
     lookLinked();
-    state.ServiceMode = true;
+    state.serviceMode = true;
     EXPECT_TRUE(QTest::qWaitFor([&] { return !com.portOpen(); }));
     EXPECT_TRUE(looksUnconnected());
     EXPECT_TRUE(form.Pic2->isHidden());
-    EXPECT_FALSE(state.ServiceMode);
+    EXPECT_FALSE(state.serviceMode);
     EXPECT_FALSE(form.TimOut->isActive());
     EXPECT_FALSE(form.Tim->isActive());
     EXPECT_TRUE(messages.boxes.empty());
@@ -232,7 +233,7 @@ TEST_F(Session, TimOpensOnlyWhenTheConnectHasNotAlready)
 {
     connectLinked();
     session.resynchronise();
-    session.connectClicked(); // quicker than the 38 ms
+    form.Cmd_Start->click(); // quicker than the 38 ms
     const auto opens = com.opened().size();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !form.Tim->isActive(); }));
     EXPECT_TRUE(com.portOpen());
@@ -279,7 +280,7 @@ TEST_F(Session, EveryResetNamesItsCauseOnce)
         SCOPED_TRACE(c.name);
         connectLinked();
         std::vector<Cause> causes;
-        const auto connection = QObject::connect(&session, &LinkSession::linkReset,
+        const auto connection = QObject::connect(&session, &LinkSession::linkLost,
                                                  [&](Cause cause) { causes.push_back(cause); });
         c.fault();
         EXPECT_TRUE(QTest::qWaitFor([&] { return !causes.empty(); }));
@@ -294,7 +295,7 @@ TEST_F(Session, EveryResetNamesItsCauseOnce)
     // A resynchronisation and a failed Connect are no resets.
     connectLinked();
     int resets = 0;
-    QObject::connect(&session, &LinkSession::linkReset, [&] { ++resets; });
+    QObject::connect(&session, &LinkSession::linkLost, [&] { ++resets; });
     com.deliver(garbage());
     settle();
     ASSERT_TRUE(form.Tim->isActive());
@@ -308,7 +309,7 @@ TEST_F(Session, ConnectWhileLinkedKeepsTheIdentification)
 {
     connectLinked();
     com.clearOutputs();
-    session.connectClicked();
+    form.Cmd_Start->click();
     EXPECT_EQ(com.closeCount(), 1);
     EXPECT_TRUE(com.portOpen());
     EXPECT_EQ(com.outputs(), std::vector<protocol::HostFrame>{kConnectFrame});
@@ -337,7 +338,7 @@ TEST_F(Session, FailedConnectShowsWrongPortAndLeavesTheWindowUnconnected)
         SCOPED_TRACE(c.name);
         connectLinked();
         lookLinked();
-        state.ServiceMode = true;
+        state.serviceMode = true;
         state.PendingWrite[3] = true;
         state.PendingWrite[40] = true;
         session.resynchronise(); // Tim running
@@ -354,7 +355,7 @@ TEST_F(Session, FailedConnectShowsWrongPortAndLeavesTheWindowUnconnected)
         EXPECT_FALSE(com.portOpen());
         EXPECT_FALSE(form.Tim->isActive());
         EXPECT_TRUE(looksUnconnected());
-        EXPECT_FALSE(state.ServiceMode);
+        EXPECT_FALSE(state.serviceMode);
         EXPECT_FALSE(state.PendingWrite[3]);
         EXPECT_TRUE(state.PendingWrite[40]);
         session.resetLink();
@@ -391,11 +392,11 @@ TEST_F(Session, CloseButtonEndsAtOnceAndTheCloseRequestClosesThePortFirst)
     EXPECT_EQ(endCalls, 1);
     EXPECT_TRUE(com.portOpen());
 
-    state.ServiceMode = true;
+    state.serviceMode = true;
     session.closeRequested();
     EXPECT_EQ(endCalls, 2);
     EXPECT_FALSE(com.portOpen());
-    EXPECT_FALSE(state.ServiceMode);
+    EXPECT_FALSE(state.serviceMode);
 }
 
 TEST_F(Session, SerialEventsShowTheirBoxOrNothingAndTheLinkGoesOn)

@@ -12,6 +12,7 @@
 #include "support/windowharness.h"
 #include "window/form.h"
 #include "window/mainwindow.h"
+#include "support/recordingmessagesink.h"
 
 #include <QApplication>
 #include <QDir>
@@ -76,7 +77,7 @@ protected:
         QString error;
         window = harness::openWindow(m_loader, services, &error);
         ASSERT_TRUE(window) << error.toStdString();
-        QObject::connect(&window->session(), &LinkSession::linkReset, window.get(),
+        QObject::connect(&window->session(), &LinkSession::linkLost, window.get(),
                          [this](LinkSession::ResetCause cause) {
                              resets.push_back({cause, silenceMs(), blocks});
                          });

@@ -7,7 +7,7 @@
 
 #include "soakwindow.h"
 
-#include "link/dispids.h"
+#include "window/dispids.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -5,10 +5,11 @@
 
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
-#include "link/dispids.h"
-#include "link/fakeserial.h"
+#include "window/dispids.h"
+#include "support/fakeserial.h"
 #include "link/messages.h"
 #include "window/mainwindow.h"
+#include "support/recordingmessagesink.h"
 
 #include <QCoreApplication>
 #include <QTest>

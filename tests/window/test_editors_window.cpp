@@ -68,7 +68,7 @@ TEST_F(WindowTest, DwellAndBaseOnIgnitionNeedTheServiceMode)
     receive(ignitionFrame(6).bytes());
     EXPECT_TRUE(parameterFramesSent().empty());
 
-    state().ServiceMode = true;
+    state().serviceMode = true;
     form().HSc_Dwell->put(dispid::SliderValue, tarvil::Variant(60));
     settle();
     receive(ignitionFrame(6).bytes());
@@ -114,7 +114,7 @@ TEST_F(WindowTest, CylinderBoxClickStagesTheMaskAndMovesTheFocus)
     QTest::mouseClick(gas, Qt::LeftButton);
     settle();
     EXPECT_TRUE(form().Text1->hasFocus());
-    EXPECT_FALSE(state().EditFocus[7]);
+    EXPECT_FALSE(state().editFocus[7]);
     EXPECT_TRUE(state().PendingWrite[12]);
     EXPECT_EQ(state().ParamImage[12], 0x70);
 }
@@ -136,7 +136,7 @@ TEST_F(WindowTest, ClickOnTheEditorPanelBackgroundTakesTheFocus)
     const Case cases[] = {
         {"the calendar hides",
          [&] {
-             state().ServiceMode = true;
+             state().serviceMode = true;
              QTest::mouseClick(form().LabLot, Qt::LeftButton);
              ASSERT_TRUE(form().Calendar1->isVisible());
          },
@@ -144,10 +144,10 @@ TEST_F(WindowTest, ClickOnTheEditorPanelBackgroundTakesTheFocus)
         {"a slider is released and follows the unit again",
          [&] {
              harness::focusControl(form().HSc_Dwell);
-             ASSERT_TRUE(state().EditFocus[6]);
+             ASSERT_TRUE(state().editFocus[6]);
          },
          [&] {
-             EXPECT_FALSE(state().EditFocus[6]);
+             EXPECT_FALSE(state().editFocus[6]);
              f.byte(18, 100);
              receive(f.bytes());
              EXPECT_EQ(sliderValue(form().HSc_Dwell), 85);
@@ -275,9 +275,9 @@ TEST_F(WindowTest, TheClickThatActivatesTheWindowEditsLikeAnyOther)
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitFor([&] { return window->isActiveWindow(); }));
         settle();
-        EXPECT_EQ(state().EditFocus[static_cast<std::size_t>(c.slot)], !isBox);
+        EXPECT_EQ(state().editFocus[static_cast<std::size_t>(c.slot)], !isBox);
         form().Text1->setFocus();
         settle();
-        EXPECT_FALSE(state().EditFocus[static_cast<std::size_t>(c.slot)]);
+        EXPECT_FALSE(state().editFocus[static_cast<std::size_t>(c.slot)]);
     }
 }

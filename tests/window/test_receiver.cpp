@@ -16,7 +16,7 @@ TEST_F(WindowTest, ConnectSendsTheConnectFrameAndIdentifiesTheUnit)
     receive(ignitionFrame(4).bytes());
     EXPECT_TRUE(form().Pic1->isVisible());
     EXPECT_EQ(form().LabModel->text(), "Model: VR-404 (Ignition)");
-    EXPECT_EQ(state().ModelCode, 4);
+    EXPECT_EQ(state().modelCode, 4);
     EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm), 1831.0546875f);
     EXPECT_EQ(form().TimOut->interval(), 200);
 }
@@ -88,7 +88,7 @@ TEST_F(WindowTest, UnknownModelByteShowsNothing)
     connectLink();
     receive(FrameBuilder(5).bytes());
     EXPECT_TRUE(form().Pic1->isHidden());
-    EXPECT_EQ(state().ModelCode, 0);
+    EXPECT_EQ(state().modelCode, 0);
     EXPECT_EQ(parameterFramesSent().size(), 0u);
     EXPECT_TRUE(form().TimOut->isActive()); // the block still kept the link up
 }

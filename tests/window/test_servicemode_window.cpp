@@ -4,6 +4,7 @@
 #include "link/configfolder.h"
 #include "link/portresolver.h"
 #include "window/servicemode.h"
+#include "support/recordingmessagesink.h"
 
 #include <QCalendarWidget>
 #include <QDir>
@@ -37,9 +38,9 @@ TEST_F(ServiceModeTest, AccessCodeCountsOnlyAfterStartOrAnAtSign)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
         type(QStringLiteral("@"));
-        state().ServiceMode = false;
+        state().serviceMode = false;
         type(QString::fromLatin1(c.typed));
-        EXPECT_EQ(state().ServiceMode, c.unlocked);
+        EXPECT_EQ(state().serviceMode, c.unlocked);
     }
 }
 
@@ -49,7 +50,7 @@ TEST_F(ServiceModeTest, TheFocusedControlStillGetsTheCharacters)
     form().Text1->clear();
     settle();
     type(QStringLiteral("qhmtqhmt"));
-    EXPECT_TRUE(state().ServiceMode);
+    EXPECT_TRUE(state().serviceMode);
     EXPECT_EQ(form().Text1->text(), "qhmtqhmt");
 }
 
@@ -70,7 +71,7 @@ TEST_F(ServiceModeTest, KeysThatMoveTheFocusTypeNothing)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         type(QStringLiteral("@"));
-        state().ServiceMode = false;
+        state().serviceMode = false;
         form().Text1->setFocus();
         settle();
         ASSERT_TRUE(form().Text1->hasFocus());
@@ -78,21 +79,21 @@ TEST_F(ServiceModeTest, KeysThatMoveTheFocusTypeNothing)
         settle();
         EXPECT_FALSE(form().Text1->hasFocus()) << "the key still moves the focus";
         type(QStringLiteral("qhmtqhmt"));
-        EXPECT_TRUE(state().ServiceMode);
+        EXPECT_TRUE(state().serviceMode);
     }
 }
 
 TEST_F(ServiceModeTest, LinkLossNeedsAnAtSignBeforeTheCodeWorksAgain)
 {
     type(QStringLiteral("qhmtqhmt"));
-    ASSERT_TRUE(state().ServiceMode);
+    ASSERT_TRUE(state().serviceMode);
     connectLink();
     window->session().resetLink();
-    EXPECT_FALSE(state().ServiceMode);
+    EXPECT_FALSE(state().serviceMode);
     type(QStringLiteral("qhmtqhmt"));
-    EXPECT_FALSE(state().ServiceMode);
+    EXPECT_FALSE(state().serviceMode);
     type(QStringLiteral("@qhmtqhmt"));
-    EXPECT_TRUE(state().ServiceMode);
+    EXPECT_TRUE(state().serviceMode);
 }
 
 TEST_F(ServiceModeTest, LotDateIsPickedInTheCalendar)
@@ -210,11 +211,11 @@ TEST(ServiceModeSettings, AccessCodeIsReadAsWrittenAndAnUnusableOneLocks)
         ASSERT_TRUE(window) << error.toStdString();
 
         const auto unlocks = [&](const QString &code) {
-            window->linkState().ServiceMode = false;
+            window->linkState().serviceMode = false;
             QWidget *focus = QApplication::focusWidget();
             QTest::keyClicks(focus && focus->window() == window.get() ? focus : window.get(),
                              QStringLiteral("@") + code);
-            return window->linkState().ServiceMode;
+            return window->linkState().serviceMode;
         };
         EXPECT_EQ(unlocks(QStringLiteral("qhmtqhmt")), c.factoryUnlocks);
         EXPECT_EQ(unlocks(QString::fromLatin1(c.typed)), c.typedUnlocks);

@@ -45,7 +45,7 @@ TEST_F(TurboTest, TurboRequestsTheTableAndShowsIt)
     EXPECT_EQ(form().Cmd_TB->text(), "Main");
     EXPECT_FALSE(form().Cmd_TB->isEnabled());
     EXPECT_TRUE(form().Pic2->isVisible());
-    EXPECT_TRUE(state().TableRequested);
+    EXPECT_TRUE(state().tableRequested);
 
     receive(airFuelFrame(16, 252).bytes());
     const auto sent = parameterFramesSent();
@@ -101,7 +101,7 @@ TEST_F(TurboTest, CellClickSetsTheSliderAndADragStagesTheCell)
 
     hstb->widget()->findChildren<QWidget *>().value(0, hstb->widget())->setFocus();
     settle();
-    ASSERT_TRUE(state().EditFocus[39]);
+    ASSERT_TRUE(state().editFocus[39]);
     hstb->put(dispid::SliderValue, tarvil::Variant(1500));
     settle();
     receive(airFuelFrame(16, 252).bytes());

@@ -199,9 +199,9 @@ TEST_F(WindowTest, CloseRequestClosesThePortAndEnds)
 {
     connectLink();
     ASSERT_TRUE(fake->portOpen());
-    state().ServiceMode = true;
+    state().serviceMode = true;
     window->close();
     EXPECT_FALSE(fake->portOpen());
-    EXPECT_FALSE(state().ServiceMode);
+    EXPECT_FALSE(state().serviceMode);
     EXPECT_EQ(programEnds, 1);
 }

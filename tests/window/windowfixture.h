@@ -2,14 +2,15 @@
 
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
-#include "link/dispids.h"
-#include "link/fakeserial.h"
+#include "window/dispids.h"
+#include "support/fakeserial.h"
 #include "link/linksession.h"
 #include "link/messages.h"
-#include "logicframes.h"
+#include "support/logicframes.h"
 #include "support/postedinput.h"
 #include "support/windowharness.h"
 #include "window/mainwindow.h"
+#include "support/recordingmessagesink.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,8 +1,0 @@
-#include "link/messages.h"
-
-#include <QMessageBox>
-
-void MessageBoxSink::warn(const QString &title, const QString &text)
-{
-    QMessageBox::warning(m_parent, title, text, QMessageBox::Ok);
-}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "protocol/frames.h"
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The variables the link, the receiver, the editors and the window's tools share. The window
+// owns one instance for the whole run; a link loss resets only the pending writes 0 to 15, the
+// service mode and which unit is identified, everything else survives it.
+struct LinkState
+{
+    static constexpr std::size_t kImageSize = protocol::kImageSize;
+
+    // Bytes last staged by the editors, two-byte values high byte first. Never filled from
+    // received frames.
+    std::array<std::uint8_t, kImageSize> ParamImage{};
+    // Position waits to be sent.
+    std::array<bool, kImageSize> PendingWrite{};
+    // An editor holds the input focus: slots 1 to 11 for the named editors, 33 to 59 for the
+    // table cells.
+    std::array<bool, kImageSize> editFocus{};
+
+    std::int16_t modelCode = 0; // 6, 4 or 2 once identified
+    std::int32_t baseOffset = 0;
+    std::int32_t maxOffset = 0;
+    std::int32_t ratedOffset = 0;
+    std::string modeText; // "Idle " or "Turbo "
+
+    bool serviceMode = false;
+    bool tableRequested = false;
+    std::vector<std::uint8_t> tableFrame; // empty until the first table frame
+
+    // The ECU is identified: the model values above describe it and the editor panel Pic1
+    // shows, following this flag. Until then each live frame is offered to the identification.
+    bool identified = false;
+    // Counts the times the identified unit was forgotten. A decode that let pending events run
+    // compares it with the value it started with: a link loss or the switch meanwhile means
+    // its frame no longer describes the unit on the line.
+    std::uint64_t unitGeneration = 0;
+
+    // A link loss, a failed connect or the 4/6 (Idle/Turbo) switch: the next live frame
+    // identifies the ECU anew, and a decode under way goes no further.
+    void forgetUnit()
+    {
+        identified = false;
+        ++unitGeneration;
+    }
+
+    // What a link loss and a failed connect forget.
+    void resetOnLinkLoss()
+    {
+        for (std::size_t p = 0; p < 16; ++p)
+            PendingWrite[p] = false;
+        serviceMode = false;
+        forgetUnit();
+    }
+};

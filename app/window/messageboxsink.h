@@ -1,0 +1,16 @@
+#pragma once
+
+#include "link/messages.h"
+
+class QWidget;
+
+// The window's boxes: QMessageBox, modal to `parent`.
+class MessageBoxSink : public MessageSink
+{
+public:
+    explicit MessageBoxSink(QWidget *parent) : m_parent(parent) {}
+    void warn(const QString &title, const QString &text) override;
+
+private:
+    QWidget *m_parent;
+};

@@ -1,0 +1,244 @@
+#include "window/receiver.h"
+
+#include "binding/units.h"
+#include "host/controlhandle.h"
+#include "host/controlloader.h"
+#include "window/dispids.h"
+#include "window/editorpanel.h"
+#include "logic/editors.h"
+#include "logic/identification.h"
+#include "link/linksession.h"
+#include "logic/linkstate.h"
+#include "logic/livedecode.h"
+#include "link/mscom.h"
+#include "logic/pacing.h"
+#include "logic/tachometer.h"
+#include "window/controls.h"
+#include "window/form.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QPushButton>
+
+#include <array>
+
+namespace {
+
+using tarvil::units::kTwipsPerPixel;
+
+QString text(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+float gaugeProperty(ControlHandle *gauge, tarvil::DispId id)
+{
+    bool ok = false;
+    const tarvil::Variant v = gauge->get(id, &ok);
+    return ok ? v.toSingle() : 0.0f;
+}
+
+std::int32_t sliderMax(ControlHandle *slider)
+{
+    bool ok = false;
+    const tarvil::Variant v = slider->get(dispid::SliderMax, &ok);
+    return ok ? v.toInt32() : 0;
+}
+
+// The A/F group and the idle group as identification shows and hides them.
+template <typename... W> void setShown(bool shown, W *...widgets)
+{
+    (widgets->setVisible(shown), ...);
+}
+
+} // namespace
+
+Receiver::Receiver(Form &form, LinkState &state, MSCom &com, LinkSession &session)
+    : m_form(form), m_state(state), m_com(com), m_session(session),
+      m_tachometer{gaugeProperty(form.MgRpm, dispid::GaugeMin),
+                   gaugeProperty(form.MgRpm, dispid::GaugeMax),
+                   gaugeProperty(form.MgRpm, dispid::GaugeTMax),
+                   gaugeProperty(form.MgRpm, dispid::GaugeTHi)}
+{}
+
+void Receiver::onReceive()
+{
+    // The session hands over one notification at a time, each with a whole block waiting.
+    m_frameGeneration = m_state.unitGeneration;
+    const std::vector<std::uint8_t> block = m_com.input();
+
+    if (!protocol::isEcuFrame(block)) {
+        // Closing throws away what waits; the port opens again 38 ms later, in step with
+        // whatever the ECU sends next.
+        m_session.resynchronise();
+        return;
+    }
+    const logic::EcuFrame frame = logic::ecuFrame(block);
+
+    if (protocol::routeEcuFrame(frame, m_state.tableRequested) == protocol::EcuFrameKind::Table) {
+        m_state.tableFrame.assign(frame.begin(), frame.end());
+        if (m_showTable)
+            m_showTable();
+        m_form.Cmd_TB->setEnabled(true);
+    } else {
+        if (!m_state.identified) {
+            const auto id = logic::identify(frame);
+            if (!id || !identify(*id))
+                return;
+        }
+        if (!decodeLive(frame))
+            return;
+    }
+
+    if (!frameStillCurrent())
+        return;
+    paceParameterWrites();
+    m_form.Pic1->setVisible(m_state.identified);
+}
+
+bool Receiver::frameStillCurrent() const
+{
+    return m_com.portOpen() && m_state.unitGeneration == m_frameGeneration;
+}
+
+bool Receiver::identify(const logic::Identification &id)
+{
+    Form &f = m_form;
+    ui::setCaption(f.LabModel, text(id.modelLine));
+    logic::applyModelValues(id, m_state);
+
+    for (std::size_t i = 0; i < f.Che.size(); ++i) {
+        if (const auto &caption = id.cylinderBoxCaption[i])
+            ui::setCaption(f.Che[i], text(*caption));
+        f.Che[i]->setVisible(id.cylinderBoxShown[i]);
+    }
+    const auto leftOf = [](QWidget *w) { return w->x() * kTwipsPerPixel; };
+    if (const auto left =
+            logic::cylinder4BoxLeft(id.cylinder4Box, leftOf(f.Che[2]), leftOf(f.Che[4]), leftOf(f.Che[5])))
+        f.Che[3]->move(qRound(*left / kTwipsPerPixel), f.Che[3]->y());
+
+    setShown(id.afGroupShown, f.Lab_Sp, f.Lab_af, f.PicSp, f.PicAf, f.Lab_AfSet,
+             f.HSc_AfSet->widget(), f.Lab_AfMax, f.Hsc_AfMax->widget(), f.Lab_AfMin,
+             f.Hsc_AfMin->widget(), f.Lab_AfAdj, f.Hsc_AfAdj->widget());
+    setShown(id.idleGroupShown, f.VSc->widget(), f.HSc_AdLoad->widget(), f.HSc_Base->widget(),
+             f.Lab_AdRPM, f.Lab_AdLoad, f.Lab_Base);
+
+    for (const auto &[editor, max] : id.editorMax) {
+        if (ControlHandle *slider = editorSlider(f, editor)) {
+            // A Max below the value moves the slider, whose change handler lets events run.
+            slider->put(dispid::SliderMax, tarvil::Variant(max));
+            if (!frameStillCurrent())
+                return false;
+        }
+    }
+
+    f.Cmd_46->setVisible(id.switchShown);
+    if (id.switchCaption)
+        ui::setCaption(f.Cmd_46, text(*id.switchCaption));
+    if (id.modeText)
+        m_state.modeText = std::string(*id.modeText);
+    if (id.tableButtonShown)
+        f.Cmd_TB->setVisible(*id.tableButtonShown);
+    m_state.identified = true;
+    return true;
+}
+
+bool Receiver::decodeLive(logic::EcuFrame frame)
+{
+    Form &f = m_form;
+    const logic::LiveValues live = logic::decodeLive(frame, m_state);
+
+    const QColor barColor = ui::colorFromBgr(logic::kStepperBarColor);
+    if (live.idleStepper) {
+        ui::setCaption(f.Lab_Sp, text(live.idleStepper->caption));
+        static_cast<ui::StepBar *>(f.PicSp)->setFill(live.idleStepper->fraction, barColor);
+    }
+    if (live.afStepper) {
+        ui::setCaption(f.Lab_af, text(live.afStepper->caption));
+        static_cast<ui::StepBar *>(f.PicAf)->setFill(live.afStepper->fraction, barColor);
+    }
+    if (live.cylinderBoxes) {
+        for (std::size_t i = 0; i < f.Che.size(); ++i) {
+            const logic::CylinderBox &box = (*live.cylinderBoxes)[i];
+            f.Che[i]->setChecked(box.checked);
+            ui::setBackColor(f.Che[i], ui::colorFromBgr(box.backColor));
+            ui::setForeColor(f.Che[i], ui::colorFromBgr(box.foreColor));
+        }
+    }
+
+    f.MgRpm->put(dispid::GaugeValue, tarvil::Variant(live.engineSpeed));
+    ui::setCaption(f.LabLot, text(live.lotCaption));
+    f.MgO2->put(dispid::GaugeValue, tarvil::Variant(live.o2));
+    f.MgAT->put(dispid::GaugeValue, tarvil::Variant(live.airTemperature));
+    f.MgMap->put(dispid::GaugeValue, tarvil::Variant(live.manifoldPressure));
+    f.MgWT->put(dispid::GaugeValue, tarvil::Variant(live.coolantTemperature));
+    f.MgTps->put(dispid::GaugeValue, tarvil::Variant(live.throttle));
+
+    return applyReadback(frame);
+}
+
+bool Receiver::applyReadback(logic::EcuFrame frame)
+{
+    Form &f = m_form;
+    const logic::RpmSliderMax rpmMax{sliderMax(f.HSc_MaxRPM), sliderMax(f.HSc_RatedRPM)};
+    const std::vector<logic::ReadbackRow> rows = logic::readback(frame, m_state, rpmMax);
+
+    // The tachometer follows the reported limits: its range after the Max RPM row, its red
+    // zone after the Rated RPM row, as one computation on the scale before either.
+    const logic::TachometerUpdate tacho =
+        logic::tachometerUpdate(m_state.modelCode, protocol::word(frame, 22, 21),
+                                protocol::word(frame, 24, 23), m_tachometer);
+
+    for (const logic::ReadbackRow &row : rows) {
+        if (QLabel *label = editorLabel(f, row.editor))
+            ui::setCaption(label, text(row.caption));
+        if (row.sliderValue) {
+            if (ControlHandle *slider = editorSlider(f, row.editor)) {
+                // A moved slider's change handler lets events run.
+                slider->put(dispid::SliderValue, tarvil::Variant(*row.sliderValue));
+                if (!frameStillCurrent())
+                    return false;
+            }
+        }
+        if (row.editor == logic::Editor::MaxRpm) {
+            if (tacho.TMax) {
+                m_tachometer.assignTMax(*tacho.TMax);
+                f.MgRpm->put(dispid::GaugeTMax, tarvil::Variant(*tacho.TMax));
+            }
+            if (tacho.TSep)
+                f.MgRpm->put(dispid::GaugeTSep, tarvil::Variant(*tacho.TSep));
+            if (tacho.Max) {
+                m_tachometer.assignMax(*tacho.Max);
+                f.MgRpm->put(dispid::GaugeMax, tarvil::Variant(*tacho.Max));
+            }
+        } else if (row.editor == logic::Editor::RatedRpm) {
+            if (tacho.THi) {
+                m_tachometer.assignTHi(*tacho.THi);
+                f.MgRpm->put(dispid::GaugeTHi, tarvil::Variant(*tacho.THi));
+            }
+            if (tacho.reassignMax)
+                f.MgRpm->put(dispid::GaugeMax, tarvil::Variant(m_tachometer.Max));
+        }
+    }
+    return true;
+}
+
+void Receiver::paceParameterWrites()
+{
+    // The flag is cleared only once the port took the frame: a write the link could not take
+    // waits for the next accepted frame, after a reconnect if need be.
+    const auto next = logic::nextParameter(m_state);
+    if (!next || !m_com.portOpen())
+        return;
+    SendParameter(next->frame);
+    m_state.PendingWrite[static_cast<std::size_t>(next->position)] = false;
+}
+
+void Receiver::SendParameter(const protocol::HostFrame &frame)
+{
+    // Once a parameter went out, the ECU has something to store, and the one-time switch is
+    // no longer offered.
+    m_form.Cmd_Write->setEnabled(true);
+    m_form.Cmd_46->setEnabled(false);
+    m_com.output(frame);
+}

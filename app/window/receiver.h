@@ -1,0 +1,57 @@
+#pragma once
+
+#include "logic/ecuframe.h"
+#include "logic/tachometer.h"
+#include "protocol/frames.h"
+
+#include <cstdint>
+#include <functional>
+
+struct Form;
+struct LinkState;
+class LinkSession;
+class MSCom;
+
+namespace logic {
+struct Identification;
+struct LiveValues;
+} // namespace logic
+
+// The receive path: every block the serial component hands over is checked, routed, used to
+// identify the ECU, decoded into the gauges, the lot line, the stepper bars and the editors'
+// labels and sliders, and finally paces the parameter writes: at most one parameter frame per
+// accepted frame. The session has already restarted the reply time-out for the notification,
+// and calls this only with a whole block waiting, never while a decode is under way.
+//
+// Moving a slider runs its change handler, which lets pending events run: the link may be lost,
+// reconnected or switched meanwhile. After each such step the decode goes on only while the
+// port is open and the identified unit was not forgotten; otherwise it stops where it stands,
+// sending nothing and leaving the editor panel as the reset or the switch left it.
+class Receiver
+{
+public:
+    Receiver(Form &form, LinkState &state, MSCom &com, LinkSession &session);
+
+    // Called with each table frame after it was stored in the link state.
+    void setTableDisplay(std::function<void()> showTable) { m_showTable = std::move(showTable); }
+
+    // The receive notification.
+    void onReceive();
+
+private:
+    // Each false when the frame stopped being current during one of its slider moves.
+    bool identify(const logic::Identification &id);
+    bool decodeLive(logic::EcuFrame frame);
+    bool applyReadback(logic::EcuFrame frame);
+    bool frameStillCurrent() const;
+    void paceParameterWrites();
+    void SendParameter(const protocol::HostFrame &frame);
+
+    Form &m_form;
+    LinkState &m_state;
+    MSCom &m_com;
+    LinkSession &m_session;
+    std::function<void()> m_showTable;
+    logic::GaugeScale m_tachometer; // MgRpm's scale, as assigned
+    std::uint64_t m_frameGeneration = 0; // LinkState::unitGeneration when the frame was read
+};
