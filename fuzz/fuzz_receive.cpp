@@ -15,8 +15,8 @@
 #include "fuzzsupport.h"
 
 #include "host/controlloader.h"
-#include "support/fakeserial.h"
 #include "link/messages.h"
+#include "support/fakeserial.h"
 #include "support/windowharness.h"
 #include "window/form.h"
 #include "window/mainwindow.h"

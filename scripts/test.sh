@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, then runs everything CI checks, stopping at the first failure:
+#   0. the C++ sources follow .clang-format;
 #   1. the normal build and the whole test suite, every label (the soak included);
 #   2. the sanitizer build (clang, AddressSanitizer + UndefinedBehaviorSanitizer, with
 #      LeakSanitizer) and the test suite in it; the long soak is left out there (sanitized, the
@@ -14,6 +15,9 @@ export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
 started=$SECONDS
 stage() { printf '== %s (%d s so far)\n' "$1" $((SECONDS - started)); }
+
+stage "format"
+"$root/scripts/check-format.sh"
 
 stage "build and test"
 "$root/scripts/build.sh" -DORVANE_WERROR=ON

@@ -117,7 +117,6 @@ private:
     // to 15, the identified unit and the open port.
     void forgetLink();
 
-
     LinkState &m_state;
     MSCom &m_com;
     MessageSink &m_messages;

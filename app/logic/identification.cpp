@@ -4,8 +4,8 @@
 
 namespace logic {
 
-std::optional<double> cylinder4BoxLeft(Cylinder4BoxPlacement placement, double che2Left, double che4Left,
-                               double che5Left)
+std::optional<double> cylinder4BoxLeft(Cylinder4BoxPlacement placement, double che2Left,
+                                       double che4Left, double che5Left)
 {
     switch (placement) {
     case Cylinder4BoxPlacement::BetweenCylinders3And5:

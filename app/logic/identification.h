@@ -20,8 +20,8 @@ enum class Cylinder4BoxPlacement {
 };
 
 // The new Left of Che(3), or nothing for Unchanged.
-std::optional<double> cylinder4BoxLeft(Cylinder4BoxPlacement placement, double che2Left, double che4Left,
-                               double che5Left);
+std::optional<double> cylinder4BoxLeft(Cylinder4BoxPlacement placement, double che2Left,
+                                       double che4Left, double che5Left);
 
 // Everything one model byte sets, in the order the window applies it, before the same frame is
 // decoded so the editors' ranges are in place when their values are first set.

@@ -19,7 +19,7 @@ inline protocol::HostFrame switchFrame()
 // What a Cmd_TB click does to the window.
 struct TurboButtonClick
 {
-    bool tableShown = false;     // show Pic2, or hide it
+    bool tableShown = false;    // show Pic2, or hide it
     bool disableButton = false; // until the next table frame enables it again
     std::string_view caption;   // the button's new caption
     bool staged = false;        // position 12 = 252 staged and pending, tableRequested set

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "logic/linkstate.h"
-#include "window/yield.h"
 #include "window/form.h"
+#include "window/yield.h"
 
 #include <QDateTime>
 #include <QImage>

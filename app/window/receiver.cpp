@@ -3,17 +3,17 @@
 #include "binding/units.h"
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
-#include "window/dispids.h"
-#include "window/editorpanel.h"
+#include "link/linksession.h"
+#include "link/mscom.h"
 #include "logic/editors.h"
 #include "logic/identification.h"
-#include "link/linksession.h"
 #include "logic/linkstate.h"
 #include "logic/livedecode.h"
-#include "link/mscom.h"
 #include "logic/pacing.h"
 #include "logic/tachometer.h"
 #include "window/controls.h"
+#include "window/dispids.h"
+#include "window/editorpanel.h"
 #include "window/form.h"
 
 #include <QCheckBox>
@@ -54,11 +54,11 @@ template <typename... W> void setShown(bool shown, W *...widgets)
 } // namespace
 
 Receiver::Receiver(Form &form, LinkState &state, MSCom &com, LinkSession &session)
-    : m_form(form), m_state(state), m_com(com), m_session(session),
-      m_tachometer{gaugeProperty(form.MgRpm, dispid::GaugeMin),
-                   gaugeProperty(form.MgRpm, dispid::GaugeMax),
-                   gaugeProperty(form.MgRpm, dispid::GaugeTMax),
-                   gaugeProperty(form.MgRpm, dispid::GaugeTHi)}
+    : m_form(form), m_state(state), m_com(com),
+      m_session(session), m_tachometer{gaugeProperty(form.MgRpm, dispid::GaugeMin),
+                                       gaugeProperty(form.MgRpm, dispid::GaugeMax),
+                                       gaugeProperty(form.MgRpm, dispid::GaugeTMax),
+                                       gaugeProperty(form.MgRpm, dispid::GaugeTHi)}
 {}
 
 void Receiver::onReceive()
@@ -113,8 +113,8 @@ bool Receiver::identify(const logic::Identification &id)
         f.Che[i]->setVisible(id.cylinderBoxShown[i]);
     }
     const auto leftOf = [](QWidget *w) { return w->x() * kTwipsPerPixel; };
-    if (const auto left =
-            logic::cylinder4BoxLeft(id.cylinder4Box, leftOf(f.Che[2]), leftOf(f.Che[4]), leftOf(f.Che[5])))
+    if (const auto left = logic::cylinder4BoxLeft(id.cylinder4Box, leftOf(f.Che[2]),
+                                                  leftOf(f.Che[4]), leftOf(f.Che[5])))
         f.Che[3]->move(qRound(*left / kTwipsPerPixel), f.Che[3]->y());
 
     setShown(id.afGroupShown, f.Lab_Sp, f.Lab_af, f.PicSp, f.PicAf, f.Lab_AfSet,

@@ -52,6 +52,6 @@ private:
     MSCom &m_com;
     LinkSession &m_session;
     std::function<void()> m_showTable;
-    logic::GaugeScale m_tachometer; // MgRpm's scale, as assigned
+    logic::GaugeScale m_tachometer;      // MgRpm's scale, as assigned
     std::uint64_t m_frameGeneration = 0; // LinkState::unitGeneration when the frame was read
 };

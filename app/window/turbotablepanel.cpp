@@ -2,11 +2,11 @@
 
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
-#include "window/dispids.h"
 #include "logic/linkstate.h"
-#include "window/yield.h"
 #include "window/controls.h"
+#include "window/dispids.h"
 #include "window/form.h"
+#include "window/yield.h"
 
 #include <QEvent>
 #include <QLabel>

@@ -7,9 +7,9 @@
 // other frame with a few stored parameters changed, so labels and sliders really change too.
 
 #include "host/controlloader.h"
-#include "support/fakeserial.h"
 #include "link/messages.h"
 #include "link/mscom.h"
+#include "support/fakeserial.h"
 #include "support/windowharness.h"
 #include "window/mainwindow.h"
 

@@ -12,8 +12,7 @@ namespace numeric {
 template <typename T>
 concept CheckedInt = std::same_as<T, std::int16_t> || std::same_as<T, std::int32_t>;
 
-template <CheckedInt T>
-T checkedAdd(T a, T b)
+template <CheckedInt T> T checkedAdd(T a, T b)
 {
     T r;
     if (__builtin_add_overflow(a, b, &r))
@@ -21,8 +20,7 @@ T checkedAdd(T a, T b)
     return r;
 }
 
-template <CheckedInt T>
-T checkedSub(T a, T b)
+template <CheckedInt T> T checkedSub(T a, T b)
 {
     T r;
     if (__builtin_sub_overflow(a, b, &r))
@@ -30,8 +28,7 @@ T checkedSub(T a, T b)
     return r;
 }
 
-template <CheckedInt T>
-T checkedMul(T a, T b)
+template <CheckedInt T> T checkedMul(T a, T b)
 {
     T r;
     if (__builtin_mul_overflow(a, b, &r))

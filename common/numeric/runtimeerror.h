@@ -20,14 +20,16 @@ class RuntimeError : public std::runtime_error
 public:
     RuntimeError(ErrorNumber number, std::string description)
         : std::runtime_error(description), m_number(number)
-    {
-    }
+    {}
 
     ErrorNumber number() const { return m_number; }
     std::string description() const { return what(); }
 
     static RuntimeError overflow() { return {ErrorNumber::Overflow, "Overflow"}; }
-    static RuntimeError divisionByZero() { return {ErrorNumber::DivisionByZero, "Division by zero"}; }
+    static RuntimeError divisionByZero()
+    {
+        return {ErrorNumber::DivisionByZero, "Division by zero"};
+    }
     static RuntimeError subscriptOutOfRange()
     {
         return {ErrorNumber::SubscriptOutOfRange, "Subscript out of range"};

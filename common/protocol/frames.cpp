@@ -35,8 +35,12 @@ HostFrame parameterFrame(int modelCode, int position, const ParamBytes &image)
     if (position < 0 || position + 1 >= static_cast<int>(image.size()))
         throw numeric::RuntimeError::subscriptOutOfRange();
     const auto p = static_cast<std::size_t>(position);
-    HostFrame f{kHostStart, static_cast<std::uint8_t>(parameterWidth(modelCode, position)),
-                static_cast<std::uint8_t>(position), image[p], image[p + 1], 0};
+    HostFrame f{kHostStart,
+                static_cast<std::uint8_t>(parameterWidth(modelCode, position)),
+                static_cast<std::uint8_t>(position),
+                image[p],
+                image[p + 1],
+                0};
     f[5] = checksum(f);
     return f;
 }

@@ -71,7 +71,13 @@ inline int word(std::span<const std::uint8_t> frame, std::size_t high, std::size
 
 // Where a live frame reports image position p (1 to 15), and where a table frame reports
 // position p (33 to 59).
-constexpr int liveOffset(int position) { return 31 - position; }
-constexpr int tableOffset(int position) { return 63 - position; }
+constexpr int liveOffset(int position)
+{
+    return 31 - position;
+}
+constexpr int tableOffset(int position)
+{
+    return 63 - position;
+}
 
 } // namespace protocol

@@ -10,8 +10,8 @@ namespace protocol {
 struct ModelEntry
 {
     std::uint8_t modelByte;
-    std::int16_t modelCode;        // 6, 4 or 2: divisor of every speed formula
-    std::string_view modelLine;    // what the model line shows
+    std::int16_t modelCode;     // 6, 4 or 2: divisor of every speed formula
+    std::string_view modelLine; // what the model line shows
     bool isAirFuel;
 };
 

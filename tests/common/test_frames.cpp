@@ -1,6 +1,6 @@
+#include "numeric/runtimeerror.h"
 #include "protocol/frames.h"
 #include "protocol/models.h"
-#include "numeric/runtimeerror.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@ TEST(Rounding, HalvesToEven)
         double x;
         double expected;
     };
-    const Case cases[] = {{0.5, 0},   {1.5, 2},   {2.5, 2},   {-0.5, 0}, {-1.5, -2},
+    const Case cases[] = {{0.5, 0},   {1.5, 2},    {2.5, 2},    {-0.5, 0}, {-1.5, -2},
                           {-2.5, -2}, {2.4999, 2}, {2.5001, 3}, {7, 7},    {2279.5, 2280}};
     for (const auto &c : cases)
         EXPECT_EQ(roundHalfEven(c.x), c.expected) << c.x;

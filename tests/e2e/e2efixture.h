@@ -5,15 +5,15 @@
 
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
-#include "window/dispids.h"
 #include "link/linksession.h"
 #include "link/messages.h"
 #include "link/mscom.h"
 #include "link/portresolver.h"
 #include "link/serialport.h"
-#include "support/windowharness.h"
-#include "window/mainwindow.h"
 #include "support/recordingmessagesink.h"
+#include "support/windowharness.h"
+#include "window/dispids.h"
+#include "window/mainwindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -64,7 +64,6 @@ struct EntryPoints
     TarvilFindResourceFn findResource = nullptr;
 };
 
-
 QString classIdText(std::string_view className)
 {
     const ClassInfo *c = findClass(className);

@@ -4,11 +4,11 @@
 // wired to a session over a chosen serial component as the window wires it.
 
 #include "link/linksession.h"
-#include "logic/linkstate.h"
 #include "link/messages.h"
+#include "logic/linkstate.h"
+#include "support/recordingmessagesink.h"
 #include "window/form.h"
 #include "window/linkview.h"
-#include "support/recordingmessagesink.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -56,10 +56,11 @@ struct SessionWindow
     }
 
     // A session on the stand-in's timers, its buttons and look wired as the window does.
-    std::unique_ptr<LinkSession> makeSession(MSCom &com, std::function<void()> endProgram = [] {})
+    std::unique_ptr<LinkSession> makeSession(
+        MSCom &com, std::function<void()> endProgram = [] {})
     {
-        auto session = std::make_unique<LinkSession>(state, com, messages, *form.TimOut,
-                                                     *form.Tim, std::move(endProgram));
+        auto session = std::make_unique<LinkSession>(state, com, messages, *form.TimOut, *form.Tim,
+                                                     std::move(endProgram));
         view = std::make_unique<LinkView>(form, *session);
         return session;
     }

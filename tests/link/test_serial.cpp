@@ -1,11 +1,11 @@
 // The serial component's own rules, on the fake: receive assembly, events, open and close;
 // and the port numbers, their devices and the open-failure descriptions.
 
-#include "support/fakeserial.h"
 #include "link/linksession.h"
 #include "link/portresolver.h"
 #include "link/serialport.h"
 #include "sessionfixture.h"
+#include "support/fakeserial.h"
 #include "support/scopedenv.h"
 
 #include <QDir>

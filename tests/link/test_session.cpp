@@ -1,8 +1,8 @@
 // The link session against the fake serial component: connect, its error path, the resets,
 // the reopen timer, Write, the ways out, and the serial events.
 
-#include "support/fakeserial.h"
 #include "sessionfixture.h"
+#include "support/fakeserial.h"
 
 #include "protocol/frames.h"
 

@@ -1,7 +1,7 @@
-#include "logic/livedecode.h"
-#include "logic/pacing.h"
 #include "logic/accesscode.h"
+#include "logic/livedecode.h"
 #include "logic/lotdate.h"
+#include "logic/pacing.h"
 #include "logic/switchcommands.h"
 #include "support/logicframes.h"
 

@@ -1,7 +1,7 @@
 #include "logic/livedecode.h"
 #include "logic/tachometer.h"
-#include "support/logicframes.h"
 #include "protocol/temperature.h"
+#include "support/logicframes.h"
 
 #include <gtest/gtest.h>
 

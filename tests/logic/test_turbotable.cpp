@@ -1,7 +1,7 @@
 #include "logic/pacing.h"
 #include "logic/turbotable.h"
-#include "support/logicframes.h"
 #include "numeric/runtimeerror.h"
+#include "support/logicframes.h"
 
 #include <gtest/gtest.h>
 

@@ -9,10 +9,10 @@
 #include "link/mscom.h"
 #include "link/portresolver.h"
 #include "link/serialport.h"
+#include "support/recordingmessagesink.h"
 #include "support/windowharness.h"
 #include "window/form.h"
 #include "window/mainwindow.h"
-#include "support/recordingmessagesink.h"
 
 #include <QApplication>
 #include <QDir>

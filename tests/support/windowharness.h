@@ -5,11 +5,11 @@
 
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
-#include "window/dispids.h"
-#include "support/fakeserial.h"
 #include "link/messages.h"
-#include "window/mainwindow.h"
+#include "support/fakeserial.h"
 #include "support/recordingmessagesink.h"
+#include "window/dispids.h"
+#include "window/mainwindow.h"
 
 #include <QCoreApplication>
 #include <QTest>

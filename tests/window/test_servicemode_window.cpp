@@ -3,8 +3,8 @@
 
 #include "link/configfolder.h"
 #include "link/portresolver.h"
-#include "window/servicemode.h"
 #include "support/recordingmessagesink.h"
+#include "window/servicemode.h"
 
 #include <QCalendarWidget>
 #include <QDir>

@@ -2,15 +2,15 @@
 
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
-#include "window/dispids.h"
-#include "support/fakeserial.h"
 #include "link/linksession.h"
 #include "link/messages.h"
+#include "support/fakeserial.h"
 #include "support/logicframes.h"
 #include "support/postedinput.h"
-#include "support/windowharness.h"
-#include "window/mainwindow.h"
 #include "support/recordingmessagesink.h"
+#include "support/windowharness.h"
+#include "window/dispids.h"
+#include "window/mainwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
