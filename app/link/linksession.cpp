@@ -163,6 +163,7 @@ void LinkSession::writeClicked()
         return;
     try {
         m_com.output(protocol::commandFrame(protocol::kCmdWrite));
+        emit writeSent();
     } catch (const std::exception &e) {
         // A device that fails here is reported as lost by the component; nothing to add.
         qWarning("Write command not sent: %s", e.what());
@@ -222,6 +223,7 @@ bool LinkSession::sendSwitch()
     try {
         m_com.output(protocol::commandFrame(protocol::kCmdSwitch));
         m_com.takeAllInput();
+        emit switchSent();
         return true;
     } catch (const std::exception &e) {
         qWarning("Switch command not sent: %s", e.what());

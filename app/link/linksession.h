@@ -106,6 +106,10 @@ signals:
     void linkLost(LinkSession::ResetCause cause);
     // Connect failed; the box is shown and the link's state forgotten.
     void connectFailed(const QString &description);
+    // The write command went on the wire.
+    void writeSent();
+    // The 4/6 (Idle/Turbo) switch command went on the wire.
+    void switchSent();
 
 private:
     void onComm();

@@ -11,6 +11,7 @@
 #include "window/controls.h"
 #include "window/editorpanel.h"
 #include "window/formloader.h"
+#include "window/linkevents.h"
 #include "window/linkview.h"
 #include "window/messageboxsink.h"
 #include "window/pictures.h"
@@ -90,7 +91,7 @@ MainWindow::MainWindow(ControlLoader &controls, Services services, QWidget *pare
     m_session = std::make_unique<LinkSession>(m_link, *m_serial, *messages, *m_form.TimOut,
                                               *m_form.Tim, m_services.endProgram);
     m_linkView = std::make_unique<LinkView>(m_form, *m_session);
-    m_receiver = std::make_unique<Receiver>(m_form, m_link, *m_serial, *m_session);
+    m_receiver = std::make_unique<Receiver>(m_form, m_link, *m_serial, *m_session, m_events);
     m_editors = std::make_unique<EditorPanel>(m_form, m_link, m_pendingEvents);
     m_table = std::make_unique<TurboTablePanel>(m_form, m_link, m_pendingEvents);
     m_switches = std::make_unique<Switches>(m_form, m_link, *m_session);

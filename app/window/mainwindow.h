@@ -2,6 +2,7 @@
 
 #include "logic/linkstate.h"
 #include "window/form.h"
+#include "window/linkevents.h"
 #include "window/yield.h"
 
 #include <QDateTime>
@@ -59,6 +60,8 @@ public:
     MSCom &serial() { return *m_serial; }
     LinkSession &session() { return *m_session; }
     TurboTablePanel &table() { return *m_table; }
+    // What the receive path reports, for the tools that follow the link.
+    LinkEvents &events() { return m_events; }
 
     // Handlers.
     void writeClock();
@@ -82,6 +85,7 @@ private:
 
     Services m_services;
     LinkState m_link;
+    LinkEvents m_events;
     Form m_form;
     std::vector<std::unique_ptr<ControlHandle>> m_controls;
     QImage m_background;

@@ -15,11 +15,13 @@
 #include "window/dispids.h"
 #include "window/editorpanel.h"
 #include "window/form.h"
+#include "window/linkevents.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -53,12 +55,13 @@ template <typename... W> void setShown(bool shown, W *...widgets)
 
 } // namespace
 
-Receiver::Receiver(Form &form, LinkState &state, MSCom &com, LinkSession &session)
-    : m_form(form), m_state(state), m_com(com),
-      m_session(session), m_tachometer{gaugeProperty(form.MgRpm, dispid::GaugeMin),
-                                       gaugeProperty(form.MgRpm, dispid::GaugeMax),
-                                       gaugeProperty(form.MgRpm, dispid::GaugeTMax),
-                                       gaugeProperty(form.MgRpm, dispid::GaugeTHi)}
+Receiver::Receiver(Form &form, LinkState &state, MSCom &com, LinkSession &session,
+                   LinkEvents &events)
+    : m_form(form), m_state(state), m_com(com), m_session(session),
+      m_events(events), m_tachometer{gaugeProperty(form.MgRpm, dispid::GaugeMin),
+                                     gaugeProperty(form.MgRpm, dispid::GaugeMax),
+                                     gaugeProperty(form.MgRpm, dispid::GaugeTMax),
+                                     gaugeProperty(form.MgRpm, dispid::GaugeTHi)}
 {}
 
 void Receiver::onReceive()
@@ -74,20 +77,29 @@ void Receiver::onReceive()
         return;
     }
     const logic::EcuFrame frame = logic::ecuFrame(block);
+    EcuFrameBytes bytes;
+    std::copy(frame.begin(), frame.end(), bytes.begin());
 
     if (protocol::routeEcuFrame(frame, m_state.tableRequested) == protocol::EcuFrameKind::Table) {
         m_state.tableFrame.assign(frame.begin(), frame.end());
         if (m_showTable)
             m_showTable();
         m_form.Cmd_TB->setEnabled(true);
+        emit m_events.tableFrame(bytes);
     } else {
         if (!m_state.identified) {
             const auto id = logic::identify(frame);
-            if (!id || !identify(*id))
+            if (!id) {
+                emit m_events.unitNotIdentified(frame[1]);
                 return;
+            }
+            if (!identify(*id))
+                return;
+            emit m_events.unitIdentified(frame[1]);
         }
         if (!decodeLive(frame))
             return;
+        emit m_events.liveFrame(bytes);
     }
 
     if (!frameStillCurrent())
@@ -241,4 +253,5 @@ void Receiver::SendParameter(const protocol::HostFrame &frame)
     m_form.Cmd_Write->setEnabled(true);
     m_form.Cmd_46->setEnabled(false);
     m_com.output(frame);
+    emit m_events.parameterSent(frame);
 }

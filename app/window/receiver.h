@@ -9,6 +9,7 @@
 
 struct Form;
 struct LinkState;
+class LinkEvents;
 class LinkSession;
 class MSCom;
 
@@ -30,7 +31,7 @@ struct LiveValues;
 class Receiver
 {
 public:
-    Receiver(Form &form, LinkState &state, MSCom &com, LinkSession &session);
+    Receiver(Form &form, LinkState &state, MSCom &com, LinkSession &session, LinkEvents &events);
 
     // Called with each table frame after it was stored in the link state.
     void setTableDisplay(std::function<void()> showTable) { m_showTable = std::move(showTable); }
@@ -51,6 +52,7 @@ private:
     LinkState &m_state;
     MSCom &m_com;
     LinkSession &m_session;
+    LinkEvents &m_events;
     std::function<void()> m_showTable;
     logic::GaugeScale m_tachometer;      // MgRpm's scale, as assigned
     std::uint64_t m_frameGeneration = 0; // LinkState::unitGeneration when the frame was read
