@@ -52,7 +52,8 @@ private:
 
 QString describeFailure(HResult h, const ExcepInfo &excep)
 {
-    // The messages the classic late-bound call gives.
+    // The messages a late-bound call by dispatch id gives, so that a caller sees the same text
+    // whichever way it reached the control.
     if (h == DISP_E_EXCEPTION)
         return excep.message();
     if (h == DISP_E_OVERFLOW)

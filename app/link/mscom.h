@@ -38,8 +38,8 @@ constexpr std::int16_t RxOverflow = 1008;
 constexpr std::int16_t RxParity = 1009;
 constexpr std::int16_t TxFull = 1010;
 constexpr std::int16_t Dcb = 1011;
-// Not a classic code: the device went away under an open port (adapter unplugged, the other
-// end of a pseudo-terminal hung up). The port is already closed when it is reported.
+// Not one of the serial events above: the device went away under an open port (adapter unplugged,
+// the other end of a pseudo-terminal hung up). The port is already closed when it is reported.
 constexpr std::int16_t DeviceLost = 1012;
 } // namespace CommEvent
 

@@ -92,10 +92,11 @@ struct StageResult
     int position = -1; // first position staged, marked pending
 };
 
-// Steps 2 and 3 of an editor's change handler (the caller yields to pending events first):
-// the focus check, then the bytes for the controller kind into ParamImage and the pending
-// flag on the parameter's first position. `sliderMax` is the slider's current Max, used by the
-// two RPM editors. Labels are left to the ECU's report.
+// What an editor's change handler does once it has let pending events run: nothing unless the
+// editor holds the focus (a value set by the ECU's report is no edit), else the bytes for the
+// controller kind into ParamImage and the pending flag on the parameter's first position.
+// `sliderMax` is the slider's current Max, used by the two RPM editors. Labels are left to the
+// ECU's report.
 StageResult editorChange(LinkState &state, Editor e, std::int32_t value, std::int32_t sliderMax);
 
 // Mask of the cylinder boxes for position 12; bit i of `checked` is Che(i).

@@ -59,9 +59,9 @@ inline void setTableSliderFocus(LinkState &state, const TableEditState &edit, bo
         state.editFocus[static_cast<std::size_t>(edit.CellPosition)] = focused;
 }
 
-// Steps 2 and 3 of the HSTB change handler (the caller yields first): the focus check, then
-// the period (Max - Value) + CellOffset of a speed cell as two bytes, or 255 - Value of a step
-// cell, staged at CellPosition and marked pending.
+// What the HSTB change handler does once it has let pending events run: nothing unless HSTB
+// holds the focus, else the period (Max - Value) + CellOffset of a speed cell as two bytes, or 255
+// - Value of a step cell, staged at CellPosition and marked pending.
 StageResult tableSliderChange(LinkState &state, const TableEditState &edit, std::int32_t sliderMax,
                               std::int32_t sliderValue);
 

@@ -10,7 +10,7 @@ double roundHalfEven(double x);
 // Nearest integer, exact halves away from zero.
 double roundHalfAway(double x);
 
-// The largest integer not above x (the classic Int()).
+// The largest integer not above x (floor, kept as a double like the values it rounds).
 double intPart(double x);
 
 // Floating value to a 32-bit or 16-bit integer: nearest, halves to even; a result outside the

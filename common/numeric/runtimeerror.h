@@ -5,8 +5,9 @@
 
 namespace numeric {
 
-// The run-time errors a control or the tool can raise. They carry the classic error number
-// so that a host sees the same number and description whichever layer raised it.
+// The run-time errors a control or the tool can raise. They carry the number the control
+// binding reports to its host (6 overflow, 11 division by zero, ...), so that a host sees the
+// same number and description whichever layer raised it.
 enum class ErrorNumber : int {
     Overflow = 6,
     DivisionByZero = 11,

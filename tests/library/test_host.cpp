@@ -82,7 +82,7 @@ constexpr DispId VMin = memberId("GVScrollBar", "Min");
 constexpr DispId KeyDown = eventId("GHScrollBar", "KeyDown");
 constexpr DispId Change = eventId("GHScrollBar", "Change");
 
-// The classic key codes the sliders act on.
+// The virtual key codes the sliders act on, as the binding passes them.
 constexpr std::int16_t VkEnd = 35;
 constexpr std::int16_t VkHome = 36;
 constexpr std::int16_t VkDown = 40;

@@ -1,9 +1,13 @@
 #include "windowfixture.h"
 
+#include "window/linkevents.h"
+
 #include <QTimer>
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 TEST_F(WindowTest, ConnectSendsTheConnectFrameAndIdentifiesTheUnit)
 {
@@ -42,6 +46,34 @@ TEST_F(WindowTest, LiveValuesReachTheGaugesAndLabels)
     EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm, dispid::GaugeTMax), 75.0f);
     EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm, dispid::GaugeTSep), 2.0f);
     EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm, dispid::GaugeTHi), 60.0f);
+}
+
+// The receiver keeps its own copy of the tachometer's scale; over a run of changing limits
+// the gauge must end where the maths says, each frame computed against what the gauge holds.
+TEST_F(WindowTest, TachometerScaleFollowsChangingLimits)
+{
+    connectLink();
+    struct Step
+    {
+        int m, r;
+        float max, tmax, thi;
+    };
+    const Step steps[] = {
+        {2000, 2500, 7500.0f, 75.0f, 60.0f},   // 7500 and 6000 r/min
+        {2000, 3000, 7500.0f, 75.0f, 50.0f},   // same range, new red zone
+        {4000, 3000, 3800.0f, 38.0f, 38.0f},   // red zone above the range: at the top
+        {4000, 3000, 3800.0f, 38.0f, 38.0f},   // nothing changes
+        {1000, 2500, 15000.0f, 100.0f, 40.0f}, // 150 divisions asked, the gauge keeps 100
+    };
+    for (const Step &s : steps) {
+        auto f = airFuelFrame(16); // speed = 15000000 / word
+        f.word(22, 21, s.m).word(24, 23, s.r);
+        receive(f.bytes());
+        SCOPED_TRACE(testing::Message() << "m " << s.m << ", r " << s.r);
+        EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm, dispid::GaugeMax), s.max);
+        EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm, dispid::GaugeTMax), s.tmax);
+        EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm, dispid::GaugeTHi), s.thi);
+    }
 }
 
 TEST_F(WindowTest, IdentificationRearrangesTheWindowPerModel)
@@ -421,4 +453,40 @@ TEST_F(WindowTest, WhatHappensWhileADecodeLetsEventsRunIsHandledInOrder)
         c.expect();
         EXPECT_EQ(warnings.count(), 0) << warnings.last().toStdString();
     }
+}
+
+// The tools that follow the link (status line, datalog, calibration) see each accepted frame
+// once, after it reached the window, and each parameter exactly as it went on the wire.
+TEST_F(WindowTest, LinkEventsReportWhatTheReceivePathDid)
+{
+    std::vector<std::string> seen;
+    LinkEvents &events = window->events();
+    QObject::connect(&events, &LinkEvents::unitNotIdentified, [&](std::uint8_t model) {
+        seen.push_back("unknown " + std::to_string(model));
+    });
+    QObject::connect(&events, &LinkEvents::unitIdentified,
+                     [&](std::uint8_t model) { seen.push_back("unit " + std::to_string(model)); });
+    QObject::connect(&events, &LinkEvents::liveFrame, [&](const EcuFrameBytes &frame) {
+        // The gauge already shows the frame when it is reported.
+        EXPECT_EQ(state().modelCode, 6);
+        seen.push_back("live " + std::to_string(frame[1]));
+    });
+    std::vector<protocol::HostFrame> parameters;
+    QObject::connect(&events, &LinkEvents::parameterSent,
+                     [&](const protocol::HostFrame &frame) { parameters.push_back(frame); });
+
+    connectLink();
+    receive(FrameBuilder(5).bytes());
+    receive(ignitionFrame(6).bytes());
+    state().ParamImage[9] = 0x03;
+    state().ParamImage[10] = 0x41;
+    state().PendingWrite[9] = true;
+    receive(ignitionFrame(6).bytes());
+    fake->deliver(std::vector<std::uint8_t>(3, 0x11)); // not a whole block: nothing to report
+    settle();
+
+    EXPECT_EQ(seen, (std::vector<std::string>{"unknown 5", "unit 6", "live 6", "live 6"}));
+    ASSERT_EQ(parameters.size(), 1u);
+    EXPECT_EQ(parameters[0], hostFrame({0xAA, 0x02, 0x09, 0x03, 0x41, 0xF9}));
+    EXPECT_EQ(parameterFramesSent(), parameters);
 }
