@@ -122,8 +122,8 @@ MainWindow::~MainWindow()
 
 void MainWindow::startUp()
 {
-    // 1. The editor panel shows the part of the background that lies under it, so that when
-    //    it appears only its controls seem to come up.
+    // The editor panel shows the part of the background that lies under it, so that when it
+    // appears only its controls seem to come up.
     auto *pic1 = static_cast<ui::Panel *>(m_form.Pic1);
     QImage under(pic1->size(), QImage::Format_RGB32);
     under.fill(Qt::white);
@@ -132,11 +132,11 @@ void MainWindow::startUp()
     painter.end();
     pic1->setPicture(under);
 
-    // 2. Port "1".
+    // Port "1" is chosen until the technician picks another.
     m_form.ComPort->setCurrentIndex(0);
     m_form.ComPort->setToolTip(portToolTip(PortResolver::fromEnvironment()));
 
-    // 3. The 17 further table cells.
+    // The form holds the first table cell; the other 17 are its copies.
     createTableCells();
 
     writeClock();
