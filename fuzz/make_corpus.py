@@ -77,6 +77,20 @@ write("fuzz_receive", "short-block-notified", bytes([9]) + ignition()[:10] + byt
 write("fuzz_receive", "device-lost", piece(ignition()) + bytes([LOST]) + piece(ignition()))
 write("fuzz_receive", "zero-words", piece(frame(6) + frame(16)))
 
+# --- the receive path's logic ------------------------------------------------------------------
+EDIT, LOSS, TABLE, SWITCH = 0xC0, 0xD0, 0xE0, 0xF0
+
+
+def edit(editor, value):
+    return bytes([EDIT, editor, value >> 8, value & 0xFF])
+
+
+write("fuzz_logic", "ignition6-edit-paced", piece(ignition(6)) + edit(3, 1200) + piece(ignition(6) * 3))
+write("fuzz_logic", "ignition4-pieces", pieces(ignition(4) * 3, 7))
+write("fuzz_logic", "airfuel-table", piece(air_fuel(16, 253)) + bytes([TABLE]) + piece(table() + air_fuel(16, 253)))
+write("fuzz_logic", "garbage-resync", piece(b"\x13\x37\x00" + ignition() + ignition()))
+write("fuzz_logic", "loss-then-switch", piece(ignition()) + edit(0, 40) + bytes([LOSS]) + piece(ignition()) + bytes([SWITCH]) + piece(air_fuel(14, 251)))
+
 # --- property bags -----------------------------------------------------------------------------
 
 # The key table the target builds: the two extents, then the members of each class in the

@@ -5,7 +5,7 @@
 #
 #   scripts/fuzz.sh [--replay-only] [--no-build | --build-only] [--seconds N] [TARGET...]
 #
-# TARGET: fuzz_receive, fuzz_bag, fuzz_form, fuzz_format (default: all).
+# TARGET: fuzz_logic, fuzz_receive, fuzz_bag, fuzz_form, fuzz_format (default: all).
 # Environment: BUILD_DIR (default build-fuzz), FUZZ_SECONDS (default 30 per target),
 # FUZZ_WITH_TESTS=ON to build the test suite in the same folder (scripts/test.sh does, to run
 # the sanitizer suite and the fuzzers from one build).
@@ -29,7 +29,7 @@ while (($#)); do
   esac
   shift
 done
-((${#targets[@]})) || targets=(fuzz_receive fuzz_bag fuzz_form fuzz_format)
+((${#targets[@]})) || targets=(fuzz_logic fuzz_receive fuzz_bag fuzz_form fuzz_format)
 
 if ((!no_build)); then
   # A folder configured before with another compiler cannot switch to clang in place.
