@@ -59,6 +59,11 @@ inline constexpr std::array<Editor, kEditorTable.size()> kEditors = [] {
 // The editFocus slot shared by all eight cylinder boxes.
 inline constexpr int kCylinderBoxSlot = 7;
 
+// What each cylinder box stands for, by bit. A 4-cylinder controller hides boxes 4 and 5 (their
+// bits stay set) and shows box 3 in the place of box 5, as its "A Cyl".
+inline constexpr std::array<std::string_view, 8> kCylinderBoxMeaning{
+    "B Cyl", "C Cyl", "D Cyl", "E Cyl", "F Cyl", "A Cyl", "GAS", "A/F"};
+
 constexpr int focusSlot(Editor e)
 {
     return static_cast<int>(e);

@@ -34,7 +34,7 @@ std::optional<Identification> identify(EcuFrame frame)
         id.maxOffset = 833;
         id.ratedOffset = 833;
         id.cylinderBoxShown.fill(true);
-        id.cylinderBoxCaption[3] = "E Cyl";
+        id.cylinderBoxCaption[3] = kCylinderBoxMeaning[3];
         id.cylinder4Box = Cylinder4BoxPlacement::BetweenCylinders3And5;
         id.afGroupShown = false;
         id.idleGroupShown = true;
@@ -55,10 +55,9 @@ std::optional<Identification> identify(EcuFrame frame)
         id.maxOffset = 833;
         id.ratedOffset = 833;
         id.cylinderBoxShown = {true, true, true, true, false, false, true, true};
-        id.cylinderBoxCaption[0] = "B Cyl";
-        id.cylinderBoxCaption[1] = "C Cyl";
-        id.cylinderBoxCaption[2] = "D Cyl";
-        id.cylinderBoxCaption[3] = "A Cyl";
+        for (std::size_t i = 0; i < 3; ++i)
+            id.cylinderBoxCaption[i] = kCylinderBoxMeaning[i];
+        id.cylinderBoxCaption[3] = kCylinderBoxMeaning[5];
         id.cylinder4Box = Cylinder4BoxPlacement::InPlaceOfCylinder6;
         id.afGroupShown = false;
         id.idleGroupShown = true;
