@@ -166,6 +166,21 @@ write("fuzz_form", "unknown-kind", '{"window":{"name":"Test"},"controls":[{"kind
 shutil.copy(os.path.join(ROOT, "app", "window", "test.form.json"),
             os.path.join(HERE, "corpus", "fuzz_form", "test.form.json"))
 
+# --- calibration files -------------------------------------------------------------------------
+
+# The four valid seeds (vr606-ignition, vr404-ignition, vr404-af-idle, vr606-af-turbo .orvcal)
+# were saved by Orvane itself from the simulator's fresh units and are kept as they are; the
+# broken ones are made from them here.
+cal = os.path.join(HERE, "corpus", "fuzz_calibration")
+with open(os.path.join(cal, "vr404-ignition.orvcal"), encoding="utf-8") as f:
+    ignition_file = f.read()
+write("fuzz_calibration", "broken-truncated", ignition_file[:len(ignition_file) // 2])
+write("fuzz_calibration", "broken-newer-version", ignition_file.replace('"version": 1', '"version": 2'))
+write("fuzz_calibration", "broken-other-format", ignition_file.replace("orvane-calibration", "orvane-datalog"))
+write("fuzz_calibration", "broken-byte-out-of-range", ignition_file.replace('"bytes": [8]', '"bytes": [300]'))
+write("fuzz_calibration", "broken-shown-by-hand", ignition_file.replace('"shown": "150"', '"shown": "151"'))
+write("fuzz_calibration", "broken-other-model", ignition_file.replace('"modelByte": 4', '"modelByte": 6'))
+
 # --- format ------------------------------------------------------------------------------------
 
 def fmt_double(x, pattern):

@@ -5,7 +5,8 @@
 #
 #   scripts/fuzz.sh [--replay-only] [--no-build | --build-only] [--seconds N] [TARGET...]
 #
-# TARGET: fuzz_logic, fuzz_receive, fuzz_bag, fuzz_form, fuzz_format (default: all).
+# TARGET: fuzz_logic, fuzz_receive, fuzz_bag, fuzz_form, fuzz_calibration, fuzz_format
+# (default: all).
 # Environment: BUILD_DIR (default build-fuzz), FUZZ_SECONDS (default 30 per target),
 # FUZZ_WITH_TESTS=ON to build the test suite in the same folder (scripts/test.sh does, to run
 # the sanitizer suite and the fuzzers from one build).
@@ -23,13 +24,13 @@ while (($#)); do
     --no-build) no_build=1 ;;
     --build-only) build_only=1 ;;
     --seconds) seconds=$2; shift ;;
-    -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
     fuzz_*) targets+=("$1") ;;
     *) echo "fuzz.sh: unknown argument $1" >&2; exit 2 ;;
   esac
   shift
 done
-((${#targets[@]})) || targets=(fuzz_logic fuzz_receive fuzz_bag fuzz_form fuzz_format)
+((${#targets[@]})) || targets=(fuzz_logic fuzz_receive fuzz_bag fuzz_form fuzz_calibration fuzz_format)
 
 if ((!no_build)); then
   # A folder configured before with another compiler cannot switch to clang in place.

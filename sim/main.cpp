@@ -142,6 +142,28 @@ std::string loadFlash(const std::string &path, Ecu &ecu, const UnitConfig &asked
     return {};
 }
 
+// SIGUSR1: the flash file is read again and its parameters become the unit's at once, as if a
+// workshop had changed them behind the tool's back. The unit goes on streaming; a file it cannot
+// use changes nothing.
+void reloadFlash(const Options &options, Ecu &ecu)
+{
+    if (options.flashFile.empty()) {
+        std::fprintf(stderr, "ecusim: SIGUSR1: no --flash file to read again\n");
+        return;
+    }
+    if (access(options.flashFile.c_str(), R_OK) != 0) {
+        std::fprintf(stderr, "ecusim: SIGUSR1: cannot read %s: %s; nothing changed\n",
+                     options.flashFile.c_str(), std::strerror(errno));
+        return;
+    }
+    const std::string error = loadFlash(options.flashFile, ecu, options.unit);
+    if (!error.empty())
+        std::fprintf(stderr, "ecusim: SIGUSR1: %s; nothing changed\n", error.c_str());
+    else
+        std::fprintf(stderr, "ecusim: SIGUSR1: parameters read again from %s\n",
+                     options.flashFile.c_str());
+}
+
 std::string modeText(const Ecu &ecu)
 {
     if (!ecu.isAirFuel())
@@ -161,7 +183,7 @@ int run(const Options &options)
 {
     sigset_t signals;
     sigemptyset(&signals);
-    for (int s : {SIGTERM, SIGINT, SIGHUP})
+    for (int s : {SIGTERM, SIGINT, SIGHUP, SIGUSR1})
         sigaddset(&signals, s);
     sigprocmask(SIG_BLOCK, &signals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
@@ -332,10 +354,15 @@ int run(const Options &options)
 
         if (fds[1].revents & POLLIN) {
             signalfd_siginfo info{};
-            if (read(signalFd, &info, sizeof info) > 0)
-                std::fprintf(stderr, "ecusim: ended by signal %u\n", info.ssi_signo);
-            handlePieces(framer.expire(kNever), now);
-            return 0;
+            const bool got = read(signalFd, &info, sizeof info) > 0;
+            if (got && info.ssi_signo == SIGUSR1) {
+                reloadFlash(options, ecu);
+            } else {
+                if (got)
+                    std::fprintf(stderr, "ecusim: ended by signal %u\n", info.ssi_signo);
+                handlePieces(framer.expire(kNever), now);
+                return 0;
+            }
         }
         if (line->watchFd() >= 0 && (fds[2].revents & POLLIN))
             line->onWatchReady();

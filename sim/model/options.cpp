@@ -271,6 +271,9 @@ Unit:
   --flash FILE        keep the flash in FILE: read at start when it exists (it then decides the
                       stored parameters, the A/F mode and the cylinder count), rewritten by
                       every write command. Without it the flash lives in memory only.
+                      SIGUSR1 reads FILE again: its parameters become the unit's at once, while
+                      it streams (for tests that change a unit's calibration behind the tool's
+                      back; the unit must be the same, a file it cannot use changes nothing).
 
 Device:
   --link PATH         also make PATH a symbolic link to the pseudo-terminal; an old link there

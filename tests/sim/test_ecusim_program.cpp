@@ -143,6 +143,7 @@ public:
     }
 
     void terminate() { kill(m_pid, SIGTERM); }
+    void signal(int number) { kill(m_pid, number); }
     std::string errors() { return readAll(m_err); }
 
 private:
@@ -375,6 +376,68 @@ TEST(EcusimProgram, WriteKeepsTheParametersInTheFlashFileAcrossRuns)
     EXPECT_EQ(second[2], 2);
     EXPECT_EQ(protocol::word(second, 28, 27), 0x0320) << "the written Ad/RPM";
     EXPECT_NE(protocol::word(second, 30, 29), 0x0100) << "the unwritten Dwell is gone";
+}
+
+TEST(EcusimProgram, ReadsTheFlashAgainOnSignalWhileStreaming)
+{
+    TempDir dir;
+    const fs::path flash = dir.path / "flash";
+    Sim sim({"--model", "af606", "--flash", flash.string(), "--log", (dir.path / "log").string()});
+    const std::string path = sim.firstLine();
+    ASSERT_FALSE(path.empty()) << sim.errors();
+    Port port(path);
+    ASSERT_TRUE(port.ok());
+    port.send(protocol::commandFrame(protocol::kCmdConnect));
+    const auto maxRpmWord = [](const Bytes &f) { return protocol::word(f, 22, 21); };
+    const auto firstFrames = framesIn(join(readFrames(port, 2)));
+    ASSERT_FALSE(firstFrames.empty());
+    const int before = maxRpmWord(firstFrames.back());
+
+    // The unit's parameters with Max RPM 0x0BB8, written as a flash file and read on SIGUSR1.
+    const auto flashWith = [&](const std::string &unit, int maxRpm) {
+        std::ostringstream image;
+        for (std::size_t p = 0; p < protocol::kImageSize; ++p) {
+            int b = p <= 15 ? firstFrames.back()[static_cast<std::size_t>(
+                                  protocol::liveOffset(static_cast<int>(p)))]
+                            : 0;
+            if (p == 0)
+                b = 0;
+            if (p == 9)
+                b = maxRpm / 256;
+            if (p == 10)
+                b = maxRpm % 256;
+            image << " " << std::hex << b;
+        }
+        std::ofstream(flash) << "unit " << unit << "\nimage" << image.str() << "\n";
+    };
+    struct Case
+    {
+        const char *what;
+        std::string unit;
+        int word;     // Max RPM word in the file
+        int expected; // what the unit then reports
+    };
+    const Case cases[] = {
+        {"the same unit", "af606", 0x0BB8, 0x0BB8},
+        {"another unit: nothing changes", "ign6", 0x0ABC, 0x0BB8},
+    };
+    ASSERT_NE(before, 0x0BB8);
+    for (const auto &c : cases) {
+        flashWith(c.unit, c.word);
+        sim.signal(SIGUSR1);
+        const auto frames = framesIn(join(port.readFor(kPatienceMs, [&](const auto &pieces) {
+            const auto read = framesIn(join(pieces));
+            return read.size() >= 5 && maxRpmWord(read.back()) == c.expected;
+        })));
+        ASSERT_FALSE(frames.empty()) << c.what;
+        EXPECT_EQ(maxRpmWord(frames.back()), c.expected) << c.what;
+        EXPECT_EQ(frames.back()[1], 16) << c.what << ": still the A/F unit";
+    }
+    sim.terminate();
+    EXPECT_EQ(sim.wait(), 0);
+    const std::string errors = sim.errors();
+    EXPECT_NE(errors.find("SIGUSR1: parameters read again"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("SIGUSR1: flash"), std::string::npos) << errors;
 }
 
 TEST(EcusimProgram, ToolClosingDropsBytesAndNeverStopsTheSimulator)
