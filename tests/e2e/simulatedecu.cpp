@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <csignal>
+
 bool waitFor(const std::function<bool()> &done, int timeoutMs)
 {
     QElapsedTimer clock;
@@ -36,6 +38,17 @@ QString SimulatedEcu::linkPath() const
 QString SimulatedEcu::logPath() const
 {
     return m_configHome + QStringLiteral("/ecusim.log");
+}
+
+QString SimulatedEcu::flashPath() const
+{
+    return m_configHome + QStringLiteral("/ecusim.flash");
+}
+
+bool SimulatedEcu::reloadFlash()
+{
+    const qint64 pid = m_process.processId();
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), SIGUSR1) == 0;
 }
 
 bool SimulatedEcu::start(const QStringList &options, QString *error)

@@ -30,6 +30,11 @@ public:
 
     QString linkPath() const;
     QString logPath() const;
+    // A flash file for --flash, in the private folder.
+    QString flashPath() const;
+    // Has a simulator started with --flash read its flash file again (SIGUSR1): the file's
+    // parameters become the unit's while it streams.
+    bool reloadFlash();
     // The whole log so far.
     QString log() const;
     // Waits until a log line matches; the log when it never does, for the failure message.

@@ -1,0 +1,440 @@
+#include "window/calibrationtools.h"
+
+#include "calibration/calibrationfile.h"
+#include "host/controlhandle.h"
+#include "host/controlloader.h"
+#include "window/comparedialog.h"
+#include "window/dispids.h"
+#include "window/editorpanel.h"
+#include "window/mainwindow.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace {
+
+QString text(const std::string &s)
+{
+    return QString::fromStdString(s);
+}
+
+CalibrationTools::Services withDefaults(CalibrationTools::Services s)
+{
+    const QString filter =
+        CalibrationTools::tr("Orvane calibration (*.%1)").arg(CalibrationFile::suffix());
+    if (!s.saveFileName)
+        s.saveFileName = [filter](QWidget *parent, const QString &suggested) {
+            return QFileDialog::getSaveFileName(parent, CalibrationTools::tr("Save calibration"),
+                                                suggested, filter);
+        };
+    if (!s.openFileName)
+        s.openFileName = [filter](QWidget *parent, const QString &title) {
+            return QFileDialog::getOpenFileName(parent, title, {},
+                                                filter + QStringLiteral(";;") +
+                                                    CalibrationTools::tr("All files (*)"));
+        };
+    if (!s.ask)
+        s.ask = [](QWidget *parent, const QString &title, const QString &question) {
+            return QMessageBox::question(parent, title, question,
+                                         QMessageBox::Yes | QMessageBox::Cancel,
+                                         QMessageBox::Cancel) == QMessageBox::Yes;
+        };
+    if (!s.confirmRestore)
+        s.confirmRestore = [](QWidget *parent, const RestoreSummary &summary) {
+            RestoreDialog dialog(summary, parent);
+            return dialog.exec() == QDialog::Accepted;
+        };
+    if (!s.inform)
+        s.inform = [](QWidget *parent, const QString &title, const QString &message) {
+            QMessageBox::information(parent, title, message, QMessageBox::Ok);
+        };
+    if (!s.warn)
+        s.warn = [](QWidget *parent, const QString &title, const QString &message) {
+            QMessageBox::warning(parent, title, message, QMessageBox::Ok);
+        };
+    if (!s.now)
+        s.now = [] { return QDateTime::currentDateTime(); };
+    return s;
+}
+
+QString causeText(LinkSession::ResetCause cause)
+{
+    switch (cause) {
+    case LinkSession::ResetCause::ReplyTimeout:
+        return CalibrationTools::tr("no frame came from the ECU");
+    case LinkSession::ResetCause::ReopenFailed:
+        return CalibrationTools::tr("the port did not open again");
+    case LinkSession::ResetCause::Framing:
+        return CalibrationTools::tr("the line reported a framing error");
+    case LinkSession::ResetCause::InputOverflow:
+        return CalibrationTools::tr("bytes were lost on the line");
+    case LinkSession::ResetCause::DeviceLost:
+        return CalibrationTools::tr("the device was removed");
+    }
+    return {};
+}
+
+} // namespace
+
+CalibrationTools::CalibrationTools(MainWindow &window, QObject *parent)
+    : CalibrationTools(window, Services{}, parent)
+{}
+
+CalibrationTools::CalibrationTools(MainWindow &window, Services services, QObject *parent)
+    : QObject(parent), m_window(window), m_services(withDefaults(std::move(services))),
+      m_folder(QDir::homePath())
+{
+    m_save = new QAction(tr("Save calibration…"), this);
+    m_save->setShortcut(QKeySequence::Save);
+    m_save->setStatusTip(tr("Save what the ECU reports to a calibration file"));
+    m_compare = new QAction(tr("Compare with file…"), this);
+    m_compare->setStatusTip(tr("Show a calibration file beside what the ECU reports"));
+    m_restore = new QAction(tr("Restore from file…"), this);
+    m_restore->setStatusTip(tr("Give the ECU the values of a calibration file"));
+    // On the window, so that the shortcut works wherever the actions are shown.
+    window.addAction(m_save);
+    connect(m_save, &QAction::triggered, this, &CalibrationTools::save);
+    connect(m_compare, &QAction::triggered, this, &CalibrationTools::compare);
+    connect(m_restore, &QAction::triggered, this, &CalibrationTools::restore);
+
+    LinkEvents &events = window.events();
+    connect(&events, &LinkEvents::unitIdentified, this, &CalibrationTools::onUnitIdentified);
+    connect(&events, &LinkEvents::liveFrame, this, &CalibrationTools::onLiveFrame);
+    connect(&events, &LinkEvents::tableFrame, this, &CalibrationTools::onTableFrame);
+    connect(&events, &LinkEvents::parameterSent, this, &CalibrationTools::onParameterSent);
+    LinkSession &session = window.session();
+    connect(&session, &LinkSession::linkLost, this, [this](LinkSession::ResetCause cause) {
+        onLinkGone(tr("the link was lost (%1)").arg(causeText(cause)));
+    });
+    connect(&session, &LinkSession::connectFailed, this,
+            [this] { onLinkGone(tr("the link was lost")); });
+    connect(&session, &LinkSession::switchSent, this,
+            [this] { onLinkGone(tr("the ECU was switched")); });
+    connect(&session, &LinkSession::writeSent, this, [this] { m_sentSinceWrite = false; });
+    updateActions();
+}
+
+CalibrationTools::~CalibrationTools()
+{
+    if (m_dialog)
+        delete m_dialog.data();
+}
+
+bool CalibrationTools::restoring() const
+{
+    return m_run && (m_run->phase() == logic::RestoreRun::Phase::Sending ||
+                     m_run->phase() == logic::RestoreRun::Phase::Verifying);
+}
+
+std::optional<logic::Calibration> CalibrationTools::reported() const
+{
+    if (!m_live)
+        return std::nullopt;
+    const std::span<const std::uint8_t> table =
+        m_table ? std::span<const std::uint8_t>(*m_table) : std::span<const std::uint8_t>();
+    return logic::reportedCalibration(*m_live, table);
+}
+
+void CalibrationTools::updateActions()
+{
+    const bool unit = m_live.has_value();
+    m_save->setEnabled(unit);
+    m_compare->setEnabled(unit);
+    m_restore->setEnabled(unit && !restoring());
+}
+
+void CalibrationTools::onUnitIdentified()
+{
+    // A unit identified anew may be in another mode: a table read before is not its table.
+    m_table.reset();
+}
+
+void CalibrationTools::onLiveFrame(const EcuFrameBytes &frame)
+{
+    const bool first = !m_live;
+    m_live = frame;
+    if (first)
+        updateActions();
+    followRestore();
+}
+
+void CalibrationTools::onTableFrame(const EcuFrameBytes &frame)
+{
+    m_table = frame;
+    followRestore();
+}
+
+void CalibrationTools::followRestore()
+{
+    // Called in the middle of the receive path: nothing here may let events run.
+    const auto now = reported();
+    if (m_dialog)
+        m_dialog->setUnit(now);
+    if (!restoring() || !now)
+        return;
+    m_run->onAcceptedFrame(m_window.linkState(), *now);
+    if (m_run->phase() == logic::RestoreRun::Phase::Finished)
+        QMetaObject::invokeMethod(this, &CalibrationTools::endRestore, Qt::QueuedConnection);
+}
+
+void CalibrationTools::onParameterSent(const protocol::HostFrame &frame)
+{
+    m_sentSinceWrite = true;
+    if (!restoring())
+        return;
+    m_run->onParameterSent(frame);
+    if (m_run->sent() == m_reportedSent)
+        return;
+    m_reportedSent = m_run->sent();
+    emit restoreProgress(m_run->sent(), m_run->total());
+    if (m_run->phase() == logic::RestoreRun::Phase::Verifying)
+        emit statusMessage(tr("Restoring %1: all %2 settings sent; waiting for the ECU to report "
+                              "them")
+                               .arg(m_runFile)
+                               .arg(m_run->total()));
+    else
+        emit statusMessage(tr("Restoring %1: %2 of %3 settings sent")
+                               .arg(m_runFile)
+                               .arg(m_run->sent())
+                               .arg(m_run->total()));
+}
+
+void CalibrationTools::onLinkGone(const QString &why)
+{
+    m_live.reset();
+    m_table.reset();
+    m_sentSinceWrite = false;
+    if (m_dialog)
+        m_dialog->setUnit(std::nullopt);
+    if (restoring()) {
+        // Nothing is retried on its own: what was staged and not sent is taken back.
+        m_run->stop(m_window.linkState());
+        m_stopReason = why;
+        QMetaObject::invokeMethod(this, &CalibrationTools::endRestore, Qt::QueuedConnection);
+    }
+    updateActions();
+}
+
+void CalibrationTools::endRestore()
+{
+    if (!m_run)
+        return;
+    const logic::RestoreRun run = *m_run;
+    m_run.reset();
+    updateActions();
+    const QString title = tr("Restore from file");
+    if (run.phase() == logic::RestoreRun::Phase::Stopped) {
+        const QString message =
+            tr("The restore from %1 stopped at %2: %3 after %4 of %5 settings were sent.")
+                .arg(m_runFile, timeText(), m_stopReason)
+                .arg(run.sent())
+                .arg(run.total());
+        emit statusMessage(message);
+        emit restoreFinished(false);
+        m_services.warn(&m_window, title,
+                        message + QStringLiteral("\n\n") +
+                            tr("Nothing more is sent. Connect again and restore the file again "
+                               "to finish."));
+        return;
+    }
+    const std::vector<logic::RestoreWrite> notTaken = run.notTaken();
+    if (notTaken.empty()) {
+        const QString message = tr("Restored %n setting(s) from %1 at %2.", nullptr, run.total())
+                                    .arg(m_runFile, timeText());
+        emit statusMessage(message);
+        emit restoreFinished(true);
+        m_services.inform(&m_window, title,
+                          message + QStringLiteral("\n\n") +
+                              tr("The ECU reports every value. They are not stored yet: press "
+                                 "Write to store them."));
+        return;
+    }
+    QStringList lines;
+    for (const logic::RestoreWrite &w : notTaken)
+        lines << tr("%1: %2").arg(text(w.label), text(w.shown));
+    const QString message =
+        tr("The restore from %1 ended at %2: the ECU does not report %n of the values sent.",
+           nullptr, static_cast<int>(notTaken.size()))
+            .arg(m_runFile, timeText());
+    emit statusMessage(message);
+    emit restoreFinished(false);
+    m_services.warn(&m_window, title,
+                    message + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')));
+}
+
+logic::EditorRanges CalibrationTools::editorRanges() const
+{
+    logic::EditorRanges ranges;
+    for (logic::Editor e : logic::kEditors) {
+        if (ControlHandle *slider = editorSlider(m_window.form(), e))
+            ranges.set(e, slider->get(dispid::SliderMax).toInt32());
+    }
+    return ranges;
+}
+
+bool CalibrationTools::editsWaiting() const
+{
+    const LinkState &state = m_window.linkState();
+    const bool pending =
+        std::any_of(state.PendingWrite.begin(), state.PendingWrite.end(), [](bool p) { return p; });
+    const bool unstored =
+        m_services.unstoredChanges ? m_services.unstoredChanges() : m_sentSinceWrite;
+    return pending || unstored;
+}
+
+QString CalibrationTools::timeText() const
+{
+    return m_services.now().toString(QStringLiteral("HH:mm:ss"));
+}
+
+QString CalibrationTools::suggestedFileName(const logic::Calibration &c) const
+{
+    // "VR-606-AF-lot-2024-03-21-20240517-1403.orvcal": the unit, its lot and when.
+    QString model = text(c.unit.model);
+    model.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9-]+")), QStringLiteral("-"));
+    model.remove(QRegularExpression(QStringLiteral("-+$")));
+    const QString name = QStringLiteral("%1-lot-%2-%3.%4")
+                             .arg(model, text(c.unit.lot),
+                                  m_services.now().toString(QStringLiteral("yyyyMMdd-HHmm")),
+                                  CalibrationFile::suffix());
+    return QDir(m_folder).filePath(name);
+}
+
+void CalibrationTools::save()
+{
+    const QString title = tr("Save calibration");
+    if (!m_live)
+        return;
+    if (editsWaiting() &&
+        !m_services.ask(&m_window, title,
+                        tr("The ECU holds values that are not stored, or edits still wait to be "
+                           "sent. The file will hold what the ECU reports now.\n\nSave it?")))
+        return;
+    QString path = m_services.saveFileName(&m_window, suggestedFileName(*reported()));
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QLatin1Char('.') + CalibrationFile::suffix();
+    m_folder = QFileInfo(path).absolutePath();
+
+    // What the unit reports now, after the technician chose the file.
+    const auto now = reported();
+    if (!now) {
+        m_services.warn(&m_window, title,
+                        tr("The link was lost before the calibration could be saved. Nothing "
+                           "was saved."));
+        return;
+    }
+    CalibrationFile file;
+    file.calibration = *now;
+    file.saved = m_services.now();
+    file.program = CalibrationFile::programName();
+    QString error;
+    if (!file.save(path, &error)) {
+        m_services.warn(&m_window, title,
+                        tr("The calibration could not be saved to %1:\n%2").arg(path, error));
+        return;
+    }
+    QString message =
+        tr("Calibration saved to %1 at %2").arg(QFileInfo(path).fileName(), timeText());
+    if (now->table == logic::TableState::NotRead)
+        message += tr(" (the turbo table was not read)");
+    emit statusMessage(message);
+}
+
+std::optional<CalibrationFile> CalibrationTools::openFile(const QString &title, QString *fileName)
+{
+    const QString path = m_services.openFileName(&m_window, title);
+    if (path.isEmpty())
+        return std::nullopt;
+    m_folder = QFileInfo(path).absolutePath();
+    *fileName = QFileInfo(path).fileName();
+    CalibrationRead read = CalibrationFile::load(path);
+    if (!read.file) {
+        m_services.warn(&m_window, title, tr("%1 cannot be used:\n%2").arg(*fileName, read.error));
+        return std::nullopt;
+    }
+    return std::move(read.file);
+}
+
+void CalibrationTools::compare()
+{
+    QString fileName;
+    const auto file = openFile(tr("Compare with file"), &fileName);
+    if (!file)
+        return;
+    if (m_dialog)
+        delete m_dialog.data();
+    m_dialog = new CompareDialog(fileName, *file, &m_window);
+    m_dialog->setAttribute(Qt::WA_DeleteOnClose);
+    m_dialog->setUnit(reported());
+    m_dialog->show();
+}
+
+void CalibrationTools::restore()
+{
+    if (restoring() || !m_live)
+        return;
+    const QString title = tr("Restore from file");
+    QString fileName;
+    const auto file = openFile(title, &fileName);
+    if (!file)
+        return;
+    const logic::Calibration &wanted = file->calibration;
+    const auto refuse = [&](const QString &why) {
+        m_services.warn(&m_window, title,
+                        tr("%1 is not restored: %2\n\nNothing was sent.").arg(fileName, why));
+    };
+    auto unit = reported();
+    if (!unit)
+        return refuse(tr("the link was lost."));
+    if (unit->unit.modelCode != wanted.unit.modelCode)
+        return refuse(tr("it was saved from a %1 (model code %2); the ECU is a %3 (model code %4).")
+                          .arg(text(wanted.unit.model))
+                          .arg(wanted.unit.modelCode)
+                          .arg(text(unit->unit.model))
+                          .arg(unit->unit.modelCode));
+
+    const bool serviceMode = m_window.linkState().serviceMode;
+    RestoreSummary summary{fileName, *unit, wanted, logic::compareCalibrations(*unit, wanted),
+                           logic::planRestore(*unit, wanted, serviceMode, editorRanges())};
+    if (summary.plan.writes.empty()) {
+        QStringList skips;
+        for (const logic::RestoreSkip &s : summary.plan.skips)
+            skips << tr("%1 (%2): %3").arg(text(s.label), text(s.file), skipReasonText(s.reason));
+        m_services.inform(
+            &m_window, title,
+            skips.isEmpty()
+                ? tr("The ECU already holds the values of %1: nothing to restore.").arg(fileName)
+                : tr("Nothing of %1 can be restored; these differ and are left as "
+                     "the ECU holds them:\n%2")
+                      .arg(fileName, skips.join(QLatin1Char('\n'))));
+        return;
+    }
+    if (!m_services.confirmRestore(&m_window, summary))
+        return;
+
+    // The unit may have changed while the technician read the confirmation.
+    unit = reported();
+    if (!unit || unit->unit.modelCode != wanted.unit.modelCode)
+        return refuse(tr("the link was lost."));
+    m_run.emplace(
+        logic::planRestore(*unit, wanted, m_window.linkState().serviceMode, editorRanges()));
+    m_runFile = fileName;
+    m_reportedSent = 0;
+    m_stopReason.clear();
+    updateActions();
+    if (!restoring()) { // the unit meanwhile holds the file's values
+        QMetaObject::invokeMethod(this, &CalibrationTools::endRestore, Qt::QueuedConnection);
+        return;
+    }
+    emit restoreProgress(0, m_run->total());
+    emit statusMessage(
+        tr("Restoring %1: 0 of %2 settings sent").arg(m_runFile).arg(m_run->total()));
+}

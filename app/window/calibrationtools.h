@@ -1,0 +1,113 @@
+#pragma once
+
+#include "link/linksession.h"
+#include "logic/calibration.h"
+#include "window/linkevents.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class CalibrationFile;
+class CompareDialog;
+class MainWindow;
+class QAction;
+class QWidget;
+struct RestoreSummary;
+
+// Calibration files for the window: Save calibration… writes what the unit reports, Compare
+// with file… shows a file beside the unit's values while it streams, and Restore from file…
+// gives the unit a file's values, each setting staged as its own editor stages it, one position
+// per accepted frame, then checks that the unit reports them. The tools follow the link through
+// the window's events and its session; they hand the window three actions and report their
+// progress as status lines, so that a menu and a status bar take them as they are.
+class CalibrationTools : public QObject
+{
+    Q_OBJECT
+public:
+    // What the tools ask of the technician; tests answer instead.
+    struct Services
+    {
+        // The file to save to, `suggested` first; empty when the technician cancels.
+        std::function<QString(QWidget *parent, const QString &suggested)> saveFileName;
+        // The file to compare with or restore from; empty when cancelled.
+        std::function<QString(QWidget *parent, const QString &title)> openFileName;
+        // A question answered with yes (go on) or no.
+        std::function<bool(QWidget *parent, const QString &title, const QString &text)> ask;
+        // The comparison and what a restore will do; true to go on.
+        std::function<bool(QWidget *parent, const RestoreSummary &summary)> confirmRestore;
+        // A box that only informs, and one that warns (a refusal, a failure).
+        std::function<void(QWidget *parent, const QString &title, const QString &text)> inform;
+        std::function<void(QWidget *parent, const QString &title, const QString &text)> warn;
+        std::function<QDateTime()> now;
+        // Whether the unit holds values that are not stored. Default: parameters went out
+        // since the last Write on this link.
+        std::function<bool()> unstoredChanges;
+    };
+
+    explicit CalibrationTools(MainWindow &window, QObject *parent = nullptr);
+    CalibrationTools(MainWindow &window, Services services, QObject *parent = nullptr);
+    ~CalibrationTools() override;
+
+    // "Save calibration…" (Ctrl+S), "Compare with file…", "Restore from file…": enabled while
+    // an identified unit reports; Restore not while a restore runs.
+    QAction *saveAction() const { return m_save; }
+    QAction *compareAction() const { return m_compare; }
+    QAction *restoreAction() const { return m_restore; }
+
+    bool restoring() const;
+    // The comparison while it is open.
+    CompareDialog *compareDialog() const { return m_dialog; }
+    // What the unit reports now: its last live frame, with the table read on this link.
+    std::optional<logic::Calibration> reported() const;
+
+public slots:
+    void save();
+    void compare();
+    void restore();
+
+signals:
+    // A line for the window's status: a save, a restore's progress and its outcome.
+    void statusMessage(const QString &text);
+    // A restore's progress: writes sent of all it will send.
+    void restoreProgress(int sent, int total);
+    // A restore ended; `complete` when the unit reported every value it was sent.
+    void restoreFinished(bool complete);
+
+private:
+    void onUnitIdentified();
+    void onLiveFrame(const EcuFrameBytes &frame);
+    void onTableFrame(const EcuFrameBytes &frame);
+    void onParameterSent(const protocol::HostFrame &frame);
+    void onLinkGone(const QString &why);
+    void followRestore();
+    void endRestore();
+    void updateActions();
+    logic::EditorRanges editorRanges() const;
+    bool editsWaiting() const;
+    std::optional<CalibrationFile> openFile(const QString &title, QString *fileName);
+    QString suggestedFileName(const logic::Calibration &c) const;
+    QString timeText() const;
+
+    MainWindow &m_window;
+    Services m_services;
+    QAction *m_save = nullptr;
+    QAction *m_compare = nullptr;
+    QAction *m_restore = nullptr;
+    QPointer<CompareDialog> m_dialog;
+    QString m_folder; // where the last file was saved or opened
+
+    // This link's reports of the identified unit.
+    std::optional<EcuFrameBytes> m_live;
+    std::optional<EcuFrameBytes> m_table;
+    bool m_sentSinceWrite = false;
+
+    std::optional<logic::RestoreRun> m_run;
+    QString m_runFile;
+    int m_reportedSent = 0; // the last progress reported
+    QString m_stopReason;   // set when the link went away during the restore
+};
