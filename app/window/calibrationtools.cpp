@@ -245,8 +245,10 @@ void CalibrationTools::endRestore()
     }
     const std::vector<logic::RestoreWrite> notTaken = run.notTaken();
     if (notTaken.empty()) {
-        const QString message = tr("Restored %n setting(s) from %1 at %2.", nullptr, run.total())
-                                    .arg(m_runFile, timeText());
+        const QString message =
+            (run.total() == 1 ? tr("Restored 1 setting from %1 at %2.")
+                              : tr("Restored %1 settings from %2 at %3.").arg(run.total()))
+                .arg(m_runFile, timeText());
         emit statusMessage(message);
         emit restoreFinished(true);
         m_services.inform(&m_window, title,
@@ -259,9 +261,10 @@ void CalibrationTools::endRestore()
     for (const logic::RestoreWrite &w : notTaken)
         lines << tr("%1: %2").arg(text(w.label), text(w.shown));
     const QString message =
-        tr("The restore from %1 ended at %2: the ECU does not report %n of the values sent.",
-           nullptr, static_cast<int>(notTaken.size()))
-            .arg(m_runFile, timeText());
+        tr("The restore from %1 ended at %2: %3 of the values sent did not take; the ECU "
+           "reports otherwise:")
+            .arg(m_runFile, timeText())
+            .arg(notTaken.size());
     emit statusMessage(message);
     emit restoreFinished(false);
     m_services.warn(&m_window, title,
@@ -424,16 +427,19 @@ void CalibrationTools::restore()
     unit = reported();
     if (!unit || unit->unit.modelCode != wanted.unit.modelCode)
         return refuse(tr("the link was lost."));
-    m_run.emplace(
-        logic::planRestore(*unit, wanted, m_window.linkState().serviceMode, editorRanges()));
+    logic::RestorePlan plan =
+        logic::planRestore(*unit, wanted, m_window.linkState().serviceMode, editorRanges());
+    if (plan.writes.empty()) {
+        m_services.inform(
+            &m_window, title,
+            tr("The ECU meanwhile holds the values of %1: nothing to restore.").arg(fileName));
+        return;
+    }
+    m_run.emplace(std::move(plan));
     m_runFile = fileName;
     m_reportedSent = 0;
     m_stopReason.clear();
     updateActions();
-    if (!restoring()) { // the unit meanwhile holds the file's values
-        QMetaObject::invokeMethod(this, &CalibrationTools::endRestore, Qt::QueuedConnection);
-        return;
-    }
     emit restoreProgress(0, m_run->total());
     emit statusMessage(
         tr("Restoring %1: 0 of %2 settings sent").arg(m_runFile).arg(m_run->total()));

@@ -159,7 +159,9 @@ QString CompareDialog::summaryText() const
         return tr("No ECU is connected: nothing to compare with.");
     if (m_comparison.differences == 0)
         return tr("The ECU holds the file's values.");
-    return tr("%n setting(s) differ.", nullptr, m_comparison.differences);
+    if (m_comparison.differences == 1)
+        return tr("1 setting differs.");
+    return tr("%1 settings differ.").arg(m_comparison.differences);
 }
 
 QString skipReasonText(logic::SkipReason reason)
@@ -191,9 +193,11 @@ RestoreDialog::RestoreDialog(const RestoreSummary &summary, QWidget *parent) : Q
     m_table = new CompareTable(this);
     m_table->showComparison(summary.comparison);
 
-    QString plan = tr("%n setting(s) will be written, one with each frame from the ECU. They are "
-                      "not stored until you press Write.",
-                      nullptr, static_cast<int>(summary.plan.writes.size()));
+    const auto writes = summary.plan.writes.size();
+    const QString plan =
+        (writes == 1 ? tr("1 setting will be written")
+                     : tr("%1 settings will be written").arg(writes)) +
+        tr(", one with each frame from the ECU. They are not stored until you press Write.");
     m_plan = wrappingLabel(this);
     m_plan->setText(plan);
     m_plan->setAccessibleName(tr("What will be written"));

@@ -237,7 +237,12 @@ TEST_P(CalibrationRoundTrip, SaveChangeCompareRestore)
                return rows;
            }();
     EXPECT_EQ(tools->compareDialog()->summaryText(),
-              QStringLiteral("%1 setting(s) differ.").arg(t.differing.size()));
+              QStringLiteral("%1 settings differ.").arg(t.differing.size()));
+    // The README's picture of a comparison: ORVANE_SCREENSHOT_DIR=docs takes it again.
+    const QString shots = qEnvironmentVariable("ORVANE_SCREENSHOT_DIR");
+    if (!shots.isEmpty() && std::string(t.name) == "ign6") {
+        EXPECT_TRUE(tools->compareDialog()->grab().save(shots + "/calibration-compare.png"));
+    }
 
     // Restore: confirmed with what is skipped, then one parameter frame per setting.
     const int linesBefore = static_cast<int>(parameterLines().size());
