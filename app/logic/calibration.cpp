@@ -19,7 +19,7 @@ constexpr std::string_view kLotPrefix = "LOT: ";
 constexpr int kLastLivePosition = 15;
 
 // In the order readback() shows them.
-constexpr std::array<SettingSpec, 8> kIgnitionSettings{{
+constexpr std::array<UnitSetting, 8> kIgnitionSettings{{
     {"adRpm", SettingKind::Editor, 3, Editor::AdRpm},
     {"dwell", SettingKind::Editor, 1, Editor::Dwell},
     {"baseCurve", SettingKind::Editor, 5, Editor::Base},
@@ -30,7 +30,7 @@ constexpr std::array<SettingSpec, 8> kIgnitionSettings{{
     {"lotDate", SettingKind::LotDate, 14},
 }};
 
-constexpr std::array<SettingSpec, 12> kAirFuelSettings{{
+constexpr std::array<UnitSetting, 12> kAirFuelSettings{{
     {"afInitSet", SettingKind::Editor, 1, Editor::AfSet},
     {"afMaxIdle", SettingKind::Editor, 2, Editor::AfMax},
     {"afMin", SettingKind::Editor, 3, Editor::AfMin},
@@ -132,33 +132,33 @@ int word(const std::vector<std::uint8_t> &bytes)
 
 } // namespace
 
-std::vector<SettingSpec> unitSettings(int modelCode, bool withTable)
+std::vector<UnitSetting> unitSettings(int modelCode, bool withTable)
 {
-    std::vector<SettingSpec> specs;
+    std::vector<UnitSetting> settings;
     if (isAirFuel(modelCode)) {
-        specs.assign(kAirFuelSettings.begin(), kAirFuelSettings.end());
+        settings.assign(kAirFuelSettings.begin(), kAirFuelSettings.end());
         if (withTable) {
             for (int c = 0; c < kTableCells; ++c)
-                specs.push_back({kCellKeys[static_cast<std::size_t>(c)], SettingKind::TableCell,
-                                 cellPosition(c), Editor::AdRpm, c});
+                settings.push_back({kCellKeys[static_cast<std::size_t>(c)], SettingKind::TableCell,
+                                    cellPosition(c), Editor::AdRpm, c});
         }
     } else if (modelCode == 4 || modelCode == 6) {
-        specs.assign(kIgnitionSettings.begin(), kIgnitionSettings.end());
+        settings.assign(kIgnitionSettings.begin(), kIgnitionSettings.end());
     }
-    return specs;
+    return settings;
 }
 
-std::optional<SettingSpec> findSetting(int modelCode, std::string_view key)
+std::optional<UnitSetting> findSetting(int modelCode, std::string_view key)
 {
-    for (const SettingSpec &s : unitSettings(modelCode, true))
+    for (const UnitSetting &s : unitSettings(modelCode, true))
         if (s.key == key)
             return s;
     return std::nullopt;
 }
 
-int settingSize(int modelCode, const SettingSpec &spec)
+int settingSize(int modelCode, const UnitSetting &setting)
 {
-    return protocol::parameterWidth(modelCode, spec.position);
+    return protocol::parameterWidth(modelCode, setting.position);
 }
 
 const SettingValue *Calibration::find(std::string_view key) const
@@ -193,22 +193,22 @@ std::optional<Calibration> reportedCalibration(EcuFrame liveFrame,
     c.table = !airFuel ? TableState::None : tableRead ? TableState::Read : TableState::NotRead;
     const auto cells = showTable(tableRead ? tableFrame : std::span<const std::uint8_t>{});
 
-    for (const SettingSpec &spec : unitSettings(id->modelCode, tableRead)) {
+    for (const UnitSetting &setting : unitSettings(id->modelCode, tableRead)) {
         SettingValue v;
-        v.key = std::string(spec.key);
-        v.position = spec.position;
-        const int size = settingSize(id->modelCode, spec);
-        for (int p = spec.position; p < spec.position + size; ++p) {
+        v.key = std::string(setting.key);
+        v.position = setting.position;
+        const int size = settingSize(id->modelCode, setting);
+        for (int p = setting.position; p < setting.position + size; ++p) {
             const int offset =
                 p <= kLastLivePosition ? protocol::liveOffset(p) : protocol::tableOffset(p);
             const auto source =
                 p <= kLastLivePosition ? std::span<const std::uint8_t>(liveFrame) : tableFrame;
             v.bytes.push_back(source[static_cast<std::size_t>(offset)]);
         }
-        switch (spec.kind) {
+        switch (setting.kind) {
         case SettingKind::Editor:
             for (const ReadbackRow &row : rows)
-                if (row.editor == spec.editor)
+                if (row.editor == setting.editor)
                     std::tie(v.label, v.shown) = splitCaption(row.caption);
             break;
         case SettingKind::CylinderMask:
@@ -224,8 +224,8 @@ std::optional<Calibration> reportedCalibration(EcuFrame liveFrame,
             v.shown = c.unit.lot;
             break;
         case SettingKind::TableCell:
-            v.label = cellLabel(spec.cell);
-            v.shown = cells[static_cast<std::size_t>(spec.cell)].value_or("");
+            v.label = cellLabel(setting.cell);
+            v.shown = cells[static_cast<std::size_t>(setting.cell)].value_or("");
             break;
         }
         c.settings.push_back(std::move(v));
@@ -285,24 +285,25 @@ std::optional<CalibrationProblem> checkCalibration(const Calibration &c)
     if ((c.table == TableState::None) == model->isAirFuel)
         return CalibrationProblem{CalibrationFault::TableState, "table", {}, {}};
 
-    const std::vector<SettingSpec> expected =
+    const std::vector<UnitSetting> expected =
         unitSettings(model->modelCode, c.table == TableState::Read);
     for (const SettingValue &v : c.settings) {
-        const auto spec = std::find_if(expected.begin(), expected.end(),
-                                       [&](const SettingSpec &s) { return s.key == v.key; });
+        const auto setting = std::find_if(expected.begin(), expected.end(),
+                                          [&](const UnitSetting &s) { return s.key == v.key; });
         const auto count = std::count_if(c.settings.begin(), c.settings.end(),
                                          [&](const SettingValue &o) { return o.key == v.key; });
-        if (spec == expected.end() || count != 1)
+        if (setting == expected.end() || count != 1)
             return CalibrationProblem{CalibrationFault::UnknownSetting, v.key, {}, {}};
-        if (v.position != spec->position)
+        if (v.position != setting->position)
             return CalibrationProblem{CalibrationFault::WrongPosition, v.key,
-                                      std::to_string(spec->position), std::to_string(v.position)};
-        const int size = settingSize(model->modelCode, *spec);
+                                      std::to_string(setting->position),
+                                      std::to_string(v.position)};
+        const int size = settingSize(model->modelCode, *setting);
         if (v.bytes.size() != static_cast<std::size_t>(size))
             return CalibrationProblem{CalibrationFault::WrongSize, v.key, std::to_string(size),
                                       std::to_string(v.bytes.size())};
     }
-    for (const SettingSpec &s : expected)
+    for (const UnitSetting &s : expected)
         if (!c.find(s.key))
             return CalibrationProblem{CalibrationFault::MissingSetting, std::string(s.key), {}, {}};
 
@@ -351,9 +352,9 @@ Comparison compareCalibrations(const Calibration &ecu, const Calibration &file)
     };
     // The unit's settings in its order, with the file's table cells where the unit's table was
     // not read; then what only the file has.
-    const std::vector<SettingSpec> order =
+    const std::vector<UnitSetting> order =
         unitSettings(ecu.unit.modelCode, ecu.table != TableState::None);
-    for (const SettingSpec &s : order) {
+    for (const UnitSetting &s : order) {
         const SettingValue *e = ecu.find(s.key);
         const SettingValue *f = file.find(s.key);
         if (e || f)
@@ -361,7 +362,7 @@ Comparison compareCalibrations(const Calibration &ecu, const Calibration &file)
     }
     for (const SettingValue &f : file.settings) {
         const bool listed = std::any_of(order.begin(), order.end(),
-                                        [&](const SettingSpec &s) { return s.key == f.key; });
+                                        [&](const UnitSetting &s) { return s.key == f.key; });
         if (!listed)
             add(nullptr, &f);
     }
@@ -392,25 +393,25 @@ public:
 
     RestorePlan plan()
     {
-        std::vector<SettingSpec> cells;
-        for (const SettingSpec &spec : unitSettings(m_ecu.unit.modelCode, true)) {
-            const SettingValue *f = m_file.find(spec.key);
-            const SettingValue *e = m_ecu.find(spec.key);
+        std::vector<UnitSetting> cells;
+        for (const UnitSetting &setting : unitSettings(m_ecu.unit.modelCode, true)) {
+            const SettingValue *f = m_file.find(setting.key);
+            const SettingValue *e = m_ecu.find(setting.key);
             if (!f || (e && e->bytes == f->bytes))
                 continue;
-            if (spec.kind == SettingKind::TableCell) {
+            if (setting.kind == SettingKind::TableCell) {
                 if (m_ecu.table == TableState::Read)
-                    cells.push_back(spec);
+                    cells.push_back(setting);
                 else
                     skip(*f, e,
                          turboMode(m_id) ? SkipReason::TableNotRead
                                          : SkipReason::TableNotInTurboMode);
                 continue;
             }
-            stage(spec, *f, e);
+            stage(setting, *f, e);
         }
-        for (const SettingSpec &spec : tableOrder(cells))
-            stage(spec, *m_file.find(spec.key), m_ecu.find(spec.key));
+        for (const UnitSetting &setting : tableOrder(cells))
+            stage(setting, *m_file.find(setting.key), m_ecu.find(setting.key));
         return std::move(m_plan);
     }
 
@@ -425,42 +426,42 @@ private:
 
     // Stages the file's value with the setting's own editor on the planning copy; the write
     // is kept when the editor stages exactly the file's bytes at the setting's position.
-    void stage(const SettingSpec &spec, const SettingValue &f, const SettingValue *e)
+    void stage(const UnitSetting &setting, const SettingValue &f, const SettingValue *e)
     {
         LinkState unit = m_unit;
-        const auto reason = stageOn(unit, spec, f);
+        const auto reason = stageOn(unit, setting, f);
         if (reason) {
             skip(f, e, *reason);
             return;
         }
-        const auto bytes = imageBytes(unit, spec.position, static_cast<int>(f.bytes.size()));
-        if (!unit.PendingWrite[static_cast<std::size_t>(spec.position)] || bytes != f.bytes) {
+        const auto bytes = imageBytes(unit, setting.position, static_cast<int>(f.bytes.size()));
+        if (!unit.PendingWrite[static_cast<std::size_t>(setting.position)] || bytes != f.bytes) {
             skip(f, e, SkipReason::EditorCannotSet);
             return;
         }
-        m_plan.writes.push_back({f.key, f.label, f.shown, spec.position, bytes});
+        m_plan.writes.push_back({f.key, f.label, f.shown, setting.position, bytes});
         // The cells after this one see it in the table, as the unit will report it.
-        if (spec.kind == SettingKind::TableCell) {
+        if (setting.kind == SettingKind::TableCell) {
             for (std::size_t i = 0; i < bytes.size(); ++i)
                 m_unit.tableFrame[static_cast<std::size_t>(
-                    protocol::tableOffset(spec.position + static_cast<int>(i)))] = bytes[i];
+                    protocol::tableOffset(setting.position + static_cast<int>(i)))] = bytes[i];
         }
     }
 
-    std::optional<SkipReason> stageOn(LinkState &unit, const SettingSpec &spec,
+    std::optional<SkipReason> stageOn(LinkState &unit, const UnitSetting &setting,
                                       const SettingValue &f) const
     {
-        switch (spec.kind) {
+        switch (setting.kind) {
         case SettingKind::Editor: {
             const auto row =
                 std::find_if(m_fileRows.begin(), m_fileRows.end(),
-                             [&](const ReadbackRow &r) { return r.editor == spec.editor; });
-            const std::int32_t max = m_ranges.max(spec.editor);
+                             [&](const ReadbackRow &r) { return r.editor == setting.editor; });
+            const std::int32_t max = m_ranges.max(setting.editor);
             if (row == m_fileRows.end() || !row->sliderValue || *row->sliderValue < 0 ||
                 *row->sliderValue > max)
                 return SkipReason::EditorCannotSet;
-            setEditorFocus(unit, spec.editor, true);
-            const StageResult r = editorChange(unit, spec.editor, *row->sliderValue, max);
+            setEditorFocus(unit, setting.editor, true);
+            const StageResult r = editorChange(unit, setting.editor, *row->sliderValue, max);
             if (r.status == StageStatus::Locked)
                 return SkipReason::LockedOutsideServiceMode;
             return std::nullopt;
@@ -484,11 +485,11 @@ private:
         }
         case SettingKind::TableCell: {
             TableEditState edit;
-            const CellClickResult click = cellClick(unit, edit, spec.cell);
+            const CellClickResult click = cellClick(unit, edit, setting.cell);
             if (!click.Max)
                 return SkipReason::EditorCannotSet;
             const std::int64_t value =
-                isSpeedCell(spec.cell)
+                isSpeedCell(setting.cell)
                     ? std::int64_t{*click.Max} - (word(f.bytes) - edit.CellOffset)
                     : 255 - std::int64_t{f.bytes[0]};
             if (value < 0 || value > *click.Max)
@@ -505,11 +506,11 @@ private:
     // falls are written from the right, cells whose period rises from the left, so that each
     // stays within its neighbours as the cells before it left them when the file's table keeps
     // the editor's order itself; then the blow-off speed and the steps.
-    std::vector<SettingSpec> tableOrder(const std::vector<SettingSpec> &cells) const
+    std::vector<UnitSetting> tableOrder(const std::vector<UnitSetting> &cells) const
     {
         const auto period = [](const SettingValue *v) { return v ? word(v->bytes) : 0; };
-        std::vector<SettingSpec> falling, rising, others;
-        for (const SettingSpec &s : cells) {
+        std::vector<UnitSetting> falling, rising, others;
+        for (const UnitSetting &s : cells) {
             if (s.cell > 7) {
                 others.push_back(s);
                 continue;

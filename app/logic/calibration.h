@@ -29,7 +29,7 @@ enum class SettingKind {
 
 // One setting: a stable key for files, its kind, its first image position and, for an editor
 // or a table cell, which one.
-struct SettingSpec
+struct UnitSetting
 {
     std::string_view key;
     SettingKind kind = SettingKind::Editor;
@@ -42,13 +42,13 @@ struct SettingSpec
 // in their readback order, then the cylinder boxes (ignition) or the mode (A/F), then the lot
 // date; `withTable` adds the 18 cells of an A/F unit's turbo/RPM table. Nothing for a model
 // code other than 2, 4 and 6.
-std::vector<SettingSpec> unitSettings(int modelCode, bool withTable);
+std::vector<UnitSetting> unitSettings(int modelCode, bool withTable);
 
 // The setting `key` of such a unit, table cells included.
-std::optional<SettingSpec> findSetting(int modelCode, std::string_view key);
+std::optional<UnitSetting> findSetting(int modelCode, std::string_view key);
 
 // How many image bytes the setting holds: the width its parameter frame carries.
-int settingSize(int modelCode, const SettingSpec &spec);
+int settingSize(int modelCode, const UnitSetting &setting);
 
 struct UnitInfo
 {

@@ -273,11 +273,11 @@ TEST_P(CalibrationRoundTrip, SaveChangeCompareRestore)
     }();
     std::multiset<QString> expected;
     for (const Change &c : t.changes) {
-        const auto spec = std::find_if(saved.file->calibration.settings.begin(),
-                                       saved.file->calibration.settings.end(),
-                                       [&](const auto &v) { return v.position == c.position; });
-        ASSERT_NE(spec, saved.file->calibration.settings.end());
-        if (t.skipped.count(spec->key))
+        const auto setting = std::find_if(saved.file->calibration.settings.begin(),
+                                          saved.file->calibration.settings.end(),
+                                          [&](const auto &v) { return v.position == c.position; });
+        ASSERT_NE(setting, saved.file->calibration.settings.end());
+        if (t.skipped.count(setting->key))
             continue;
         QString stored = QStringLiteral("stored ");
         for (int i = 0; i < c.size; ++i)

@@ -129,10 +129,10 @@ EditorRanges rangesOf(const Calibration &c)
     return r;
 }
 
-std::vector<std::string> keysOf(const std::vector<SettingSpec> &specs)
+std::vector<std::string> keysOf(const std::vector<UnitSetting> &settings)
 {
     std::vector<std::string> keys;
-    for (const auto &s : specs)
+    for (const auto &s : settings)
         keys.emplace_back(s.key);
     return keys;
 }
@@ -169,10 +169,10 @@ TEST(Calibration, EachUnitKindHasItsSettings)
         {2, "table.cell17", 59, 1},
     };
     for (const auto &c : cases) {
-        const auto spec = findSetting(c.model, c.key);
-        ASSERT_TRUE(spec) << c.key;
-        EXPECT_EQ(spec->position, c.position) << c.key;
-        EXPECT_EQ(settingSize(c.model, *spec), c.size) << c.key;
+        const auto setting = findSetting(c.model, c.key);
+        ASSERT_TRUE(setting) << c.key;
+        EXPECT_EQ(setting->position, c.position) << c.key;
+        EXPECT_EQ(settingSize(c.model, *setting), c.size) << c.key;
     }
     EXPECT_FALSE(findSetting(6, "mode"));
     EXPECT_FALSE(findSetting(2, "dwell"));
@@ -182,15 +182,15 @@ TEST(Calibration, EditorSettingsSitWhereTheirEditorsStage)
 {
     // Every editor setting's position is the one its editor marks pending.
     for (int model : {6, 4, 2}) {
-        for (const SettingSpec &spec : unitSettings(model, false)) {
-            if (spec.kind != SettingKind::Editor)
+        for (const UnitSetting &setting : unitSettings(model, false)) {
+            if (setting.kind != SettingKind::Editor)
                 continue;
             LinkState s;
             s.modelCode = static_cast<std::int16_t>(model);
             s.serviceMode = true;
-            setEditorFocus(s, spec.editor, true);
-            const StageResult r = editorChange(s, spec.editor, 1, 4000);
-            EXPECT_EQ(r.position, spec.position) << model << " " << spec.key;
+            setEditorFocus(s, setting.editor, true);
+            const StageResult r = editorChange(s, setting.editor, 1, 4000);
+            EXPECT_EQ(r.position, setting.position) << model << " " << setting.key;
         }
     }
 }
