@@ -13,6 +13,8 @@ packages=(
   xvfb xauth x11-utils imagemagick xdotool
   python3 procps
   dpkg-dev file # the .deb (CPack): dpkg-shlibdeps works out its dependencies
+  help2man      # the programs' man pages, written from their --help
+  lintian appstream # the package check: Debian's rules and the AppStream metainfo
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "host/controlloader.h"
 #include "host/controlhandle.h"
 
+#include "binding/location.h"
 #include "binding/registry.h"
 #include "binding/typeinfo.h"
 #include "binding/units.h"
@@ -8,7 +9,6 @@
 #include "numeric/runtimeerror.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 #include <QWidget>
@@ -21,7 +21,7 @@ namespace {
 
 // Where to look for the library when no path was given: what the user's registration records
 // name as the server of its classes, then beside the program (the build tree), then in the
-// installed layout's lib/ next to bin/.
+// installed layout's private folder.
 QStringList candidateLibraries()
 {
     QStringList paths;
@@ -31,10 +31,7 @@ QStringList candidateLibraries()
         if (server && !server->isEmpty() && !paths.contains(*server))
             paths << *server;
     }
-    const QDir programDir(QCoreApplication::applicationDirPath());
-    for (const QString &name :
-         {QStringLiteral("libtarvil.so"), QStringLiteral("../lib/libtarvil.so")}) {
-        const QString path = QDir::cleanPath(programDir.filePath(name));
+    for (const QString &path : defaultLibraryPaths(QCoreApplication::applicationDirPath())) {
         if (!paths.contains(path))
             paths << path;
     }

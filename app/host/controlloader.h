@@ -21,7 +21,8 @@ class ControlLoader
 {
 public:
     // An empty path: the library the user's registration records name, else libtarvil.so
-    // beside the program (the build tree), else in lib/ next to the program's bin/ (installed).
+    // beside the program (the build tree), else in the installed layout's private folder
+    // (lib/<multiarch>/orvane/ next to the program's bin/).
     explicit ControlLoader(QString libraryPath = {});
     ~ControlLoader();
     ControlLoader(const ControlLoader &) = delete;

@@ -4,7 +4,7 @@
 // ProgID names, where a type library lives. They are kept in one INI file under the user's
 // data folder, laid out like the platform's class registry, e.g.
 //
-//     CLSID/{956605AB-...}/InprocServer32 = /usr/lib/orvane/libtarvil.so
+//     CLSID/{956605AB-...}/InprocServer32 = /usr/lib/x86_64-linux-gnu/orvane/libtarvil.so
 //     Tarvil.GHScrollBar/CLSID            = {956605AB-...}
 //
 // The library writes them (DllRegisterServer), hosts read them to find the library.

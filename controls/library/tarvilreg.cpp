@@ -3,17 +3,18 @@
 //
 //     tarvilreg [-u] [-s] [LIBRARY]
 //
-// LIBRARY defaults to libtarvil.so beside this program.
+// LIBRARY defaults to libtarvil.so beside this program (the build tree), else the installed one.
 
 #include "binding/binding.h"
+#include "binding/location.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -46,7 +47,7 @@ int main(int argc, char *argv[])
     parser.addOption(silentOption);
     parser.addPositionalArgument(QStringLiteral("library"),
                                  QStringLiteral("The library (default: libtarvil.so beside this "
-                                                "program)."),
+                                                "program, else the installed one)."),
                                  QStringLiteral("[library]"));
     if (!parser.parse(QCoreApplication::arguments())) {
         say(parser.errorText(), stderr);
@@ -64,10 +65,17 @@ int main(int argc, char *argv[])
     const bool unregister = parser.isSet(unregisterOption);
     const bool silent = parser.isSet(silentOption);
 
-    const QString path = QFileInfo(args.isEmpty() ? QDir(QCoreApplication::applicationDirPath())
-                                                        .filePath(QStringLiteral("libtarvil.so"))
-                                                  : args.first())
-                             .absoluteFilePath();
+    QString path;
+    if (args.isEmpty()) {
+        const QStringList defaults =
+            tarvil::defaultLibraryPaths(QCoreApplication::applicationDirPath());
+        const auto found = std::find_if(defaults.begin(), defaults.end(),
+                                        [](const QString &p) { return QFileInfo::exists(p); });
+        // Neither there: the load below names the first place looked at.
+        path = found != defaults.end() ? *found : defaults.first();
+    } else {
+        path = QFileInfo(args.first()).absoluteFilePath();
+    }
 
     void *library = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
     if (!library) {

@@ -1,3 +1,4 @@
+#include "binding/location.h"
 #include "binding/registry.h"
 #include "support/scopedenv.h"
 
@@ -157,4 +158,29 @@ TEST(RegistrationRecords, FileFollowsTheUsersDataFolder)
     EXPECT_EQ(registry::recordsFile(), fallback);
     dataHome.set(QByteArray());
     EXPECT_EQ(registry::recordsFile(), fallback);
+}
+
+// Where the program and tarvilreg look when nobody names the library: the build tree keeps it
+// beside the programs, the installed layout in its private folder next to bin/.
+TEST(LibraryLocation, BesideTheProgramThenInItsPrivateFolder)
+{
+    const QString installed = QStringLiteral(TARVIL_INSTALL_DIR "/libtarvil.so");
+    ASSERT_TRUE(installed.startsWith(QStringLiteral("lib/")));
+    ASSERT_TRUE(installed.endsWith(QStringLiteral("/orvane/libtarvil.so")));
+    const struct
+    {
+        QString programDir;
+        QStringList expected;
+    } cases[] = {
+        {QStringLiteral("/usr/bin"),
+         {QStringLiteral("/usr/bin/libtarvil.so"), QStringLiteral("/usr/") + installed}},
+        {QStringLiteral("/home/tech/.local/bin/"),
+         {QStringLiteral("/home/tech/.local/bin/libtarvil.so"),
+          QStringLiteral("/home/tech/.local/") + installed}},
+        {QStringLiteral("/work/build/bin/../bin"),
+         {QStringLiteral("/work/build/bin/libtarvil.so"),
+          QStringLiteral("/work/build/") + installed}},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(defaultLibraryPaths(c.programDir), c.expected) << qPrintable(c.programDir);
 }
