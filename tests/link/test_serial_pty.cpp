@@ -4,6 +4,7 @@
 #include "link/linksession.h"
 #include "link/serialport.h"
 #include "sessionfixture.h"
+#include "support/pseudoterminal.h"
 
 #include "protocol/frames.h"
 
@@ -28,64 +29,7 @@
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
-
-class PseudoTerminal
-{
-public:
-    PseudoTerminal()
-    {
-        m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
-        if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0)
-            return;
-        m_slave = QString::fromLocal8Bit(::ptsname(m_master));
-    }
-    ~PseudoTerminal() { hangUp(); }
-    PseudoTerminal(const PseudoTerminal &) = delete;
-    PseudoTerminal &operator=(const PseudoTerminal &) = delete;
-
-    bool ok() const { return m_master >= 0 && !m_slave.isEmpty(); }
-    QString slave() const { return m_slave; }
-
-    void write(const Bytes &bytes)
-    {
-        std::size_t at = 0;
-        while (at < bytes.size()) {
-            const ssize_t n = ::write(m_master, bytes.data() + at, bytes.size() - at);
-            if (n > 0)
-                at += static_cast<std::size_t>(n);
-            else if (errno != EAGAIN && errno != EINTR)
-                return;
-        }
-    }
-
-    // What the program sent, waiting up to `timeoutMs` for `count` bytes.
-    Bytes read(std::size_t count, int timeoutMs = 3000)
-    {
-        Bytes got;
-        // A short read is returned as it is: the caller's comparison shows what is missing.
-        static_cast<void>(QTest::qWaitFor(
-            [&] {
-                std::uint8_t buf[64];
-                const ssize_t n = ::read(m_master, buf, sizeof buf);
-                if (n > 0)
-                    got.insert(got.end(), buf, buf + n);
-                return got.size() >= count;
-            },
-            timeoutMs));
-        return got;
-    }
-
-    void hangUp()
-    {
-        if (m_master >= 0)
-            ::close(m_master);
-        m_master = -1;
-    }
-
-private:
-    int m_master = -1;
-    QString m_slave;
-};
+using harness::PseudoTerminal;
 
 Bytes liveFrame(std::uint8_t fill)
 {
