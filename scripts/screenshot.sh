@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
-# Takes the README's screenshot: Orvane connected to the simulated ECU, under a virtual X server.
-# Builds first when needed. Writes docs/orvane-connected.png (or the path given).
+# Takes the README's screenshots under a virtual X server. Builds first when needed.
 #
 #   scripts/screenshot.sh [OUTPUT.png] [-- ecusim options, e.g. --model af606-turbo]
+#       Orvane connected to the simulated ECU; writes docs/orvane-connected.png (or OUTPUT).
+#   scripts/screenshot.sh --adapters [OUTPUT.png]
+#       The Assign adapters dialog with two sample USB adapters (on pseudo-terminals), port 1
+#       linked to the simulated ECU and port 2 to an unplugged adapter; writes
+#       docs/adapter-dialog.png (or OUTPUT). Shown by show_adapter_dialog from the test suite.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+shot=window
 out=$root/docs/orvane-connected.png
+if [[ "${1:-}" == --adapters ]]; then
+  shot=adapters
+  out=$root/docs/adapter-dialog.png
+  shift
+fi
 if (($#)) && [[ "$1" != -- ]]; then out=$(realpath -m "$1"); shift; fi
 [[ "${1:-}" == -- ]] && shift
 sim_args=("$@")
 
 "$root/scripts/install-deps.sh"
 bin=${BUILD_DIR:-$root/build}/bin
-[[ -x "$bin/orvane" && -x "$bin/ecusim" ]] || "$root/scripts/build.sh"
+[[ -x "$bin/orvane" && -x "$bin/ecusim" && -x "$bin/show_adapter_dialog" ]] ||
+  "$root/scripts/build.sh"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/orvane-shot.XXXXXX")
 pids=()
@@ -35,6 +46,27 @@ mkdir -p "$work/config/orvane/ports"
   >"$work/ecusim.out" 2>&1 &
 pids+=($!)
 for _ in $(seq 100); do [[ -e "$work/config/orvane/ports/com1" ]] && break; sleep 0.05; done
+
+if [[ $shot == adapters ]]; then
+  # An adapter that was linked once and is not plugged in now.
+  ln -s /dev/serial/by-id/usb-Prolific_Technology_Inc._USB-Serial_Controller-if00-port0 \
+    "$work/config/orvane/ports/com2"
+  # The configuration folder as a user's: ~/.config.
+  mkdir -p "$work/home"
+  ln -s "$work/config" "$work/home/.config"
+  HOME="$work/home" XDG_CONFIG_HOME='' "$bin/show_adapter_dialog" --sample-adapters "$work/by-id" \
+    >"$work/dialog.log" 2>&1 &
+  pids+=($!)
+  window=$(timeout 20 xdotool search --sync --onlyvisible --name 'Assign adapters' | head -n 1)
+  xdotool windowmove --sync "$window" 0 0
+  sleep 0.5
+  xdotool mousemove 1000 760 # the pointer out of the picture
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  mkdir -p "$(dirname "$out")"
+  import -window root -crop "${WIDTH}x${HEIGHT}+0+0" +repage "$out"
+  echo "Wrote $out (${WIDTH}x${HEIGHT})"
+  exit 0
+fi
 
 XDG_CONFIG_HOME="$work/config" "$bin/orvane" >"$work/orvane.log" 2>&1 &
 pids+=($!)

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -20,7 +21,7 @@
 
 namespace {
 
-enum AdapterColumn { Device, Description, Manufacturer, SerialNumber, UsbId, StableName, Ports };
+enum AdapterColumn { Device, Ports, Description, Manufacturer, SerialNumber, UsbId, StableName };
 enum LinkColumn { Port, LeadsTo, State };
 
 QTableWidget *makeTable(const QStringList &headers, QWidget *parent)
@@ -33,6 +34,8 @@ QTableWidget *makeTable(const QStringList &headers, QWidget *parent)
     table->verticalHeader()->hide();
     table->horizontalHeader()->setStretchLastSection(true);
     table->setWordWrap(false);
+    // One line of text a row, so that all eight ports fit.
+    table->verticalHeader()->setDefaultSectionSize(table->fontMetrics().height() + 8);
     return table;
 }
 
@@ -98,8 +101,8 @@ void AdapterDialog::buildWidgets()
     };
 
     auto *adaptersLabel = new QLabel(tr("Serial &adapters present:"), this);
-    m_adapterTable = makeTable({tr("Device"), tr("Description"), tr("Manufacturer"),
-                                tr("Serial number"), tr("USB id"), tr("Stable name"), tr("Port")},
+    m_adapterTable = makeTable({tr("Device"), tr("Port"), tr("Description"), tr("Manufacturer"),
+                                tr("Serial number"), tr("USB id"), tr("Stable name")},
                                this);
     name(m_adapterTable, QStringLiteral("adapters"), tr("Serial adapters"));
     m_adapterTable->setAccessibleDescription(
@@ -135,9 +138,15 @@ void AdapterDialog::buildWidgets()
     name(m_removeButton, QStringLiteral("remove"), tr("Remove link"));
     m_removeButton->setAccessibleDescription(tr("Removes the chosen port's link."));
 
-    auto *note = new QLabel(tr("The links live in %1. Changes take effect at the next Connect.")
-                                .arg(m_portLinks.folder()),
-                            this);
+    // The folder as the user knows it, ~ for the home folder.
+    QString shownFolder = m_portLinks.folder();
+    const QString home = QDir::homePath();
+    if (shownFolder.startsWith(home + QLatin1Char('/')))
+        shownFolder = QStringLiteral("~") + shownFolder.mid(home.size());
+    auto *note = new QLabel(
+        tr("The links live in %1. Changes take effect at the next Connect.").arg(shownFolder),
+        this);
+    note->setToolTip(m_portLinks.folder());
     note->setWordWrap(true);
     note->setTextInteractionFlags(Qt::TextSelectableByMouse);
     name(note, QStringLiteral("note"), note->text());
@@ -179,7 +188,7 @@ void AdapterDialog::buildWidgets()
     // A double click on an adapter assigns it, as the button does.
     connect(m_adapterTable, &QTableWidget::cellDoubleClicked, this, &AdapterDialog::assignSelected);
 
-    resize(860, 560);
+    resize(940, 600);
 }
 
 void AdapterDialog::refresh()

@@ -140,12 +140,11 @@ TEST_F(AdapterDialogTest, ListsEachAdapterWithWhatTheSystemKnowsOfIt)
     QTableWidget *table = dialog->adapterTable();
     ASSERT_EQ(table->rowCount(), 2);
     const QStringList expected[] = {
-        {ftdi.slave(), QStringLiteral("FT232R USB UART"), QStringLiteral("FTDI"),
-         QStringLiteral("A50285BI"), QStringLiteral("0403:6001"),
-         QStringLiteral("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"), QStringLiteral("3")},
-        {prolific.slave(), QStringLiteral("USB-Serial Controller"),
-         QStringLiteral("Prolific Technology Inc."), QString(), QString(), QStringLiteral("none"),
-         QString()},
+        {ftdi.slave(), QStringLiteral("3"), QStringLiteral("FT232R USB UART"),
+         QStringLiteral("FTDI"), QStringLiteral("A50285BI"), QStringLiteral("0403:6001"),
+         QStringLiteral("usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0")},
+        {prolific.slave(), QString(), QStringLiteral("USB-Serial Controller"),
+         QStringLiteral("Prolific Technology Inc."), QString(), QString(), QStringLiteral("none")},
     };
     for (int row = 0; row < 2; ++row) {
         for (int column = 0; column < table->columnCount(); ++column)
@@ -153,7 +152,7 @@ TEST_F(AdapterDialogTest, ListsEachAdapterWithWhatTheSystemKnowsOfIt)
                 << "row " << row << ", column " << column;
     }
     // The stable name's whole path is a hover away.
-    EXPECT_EQ(table->item(0, 5)->toolTip(), ftdiStable);
+    EXPECT_EQ(table->item(0, 6)->toolTip(), ftdiStable);
     EXPECT_FALSE(dialog->findChild<QLabel *>(QStringLiteral("noAdapters"))->isVisible());
     EXPECT_TRUE(dialog->assignButton()->isEnabled());
     // Nothing is written by looking.
@@ -198,7 +197,7 @@ TEST_F(AdapterDialogTest, AssignLinksThePortToTheStableNameElseToTheDevice)
         // Both lists show it at once.
         EXPECT_EQ(cellText(dialog->linkTable(), c.port - 1, 1), c.target);
         EXPECT_EQ(cellText(dialog->linkTable(), c.port - 1, 2), QStringLiteral("linked"));
-        EXPECT_EQ(cellText(dialog->adapterTable(), c.adapterRow, 6), QString::number(c.port));
+        EXPECT_EQ(cellText(dialog->adapterTable(), c.adapterRow, 1), QString::number(c.port));
     }
     EXPECT_EQ(folderEntries(), (QStringList{QStringLiteral("com3"), QStringLiteral("com5")}));
 
@@ -391,7 +390,7 @@ TEST_F(AdapterDialogTest, EveryPortShowsWhatItOpensAndDanglingLinksStandOut)
         EXPECT_EQ(dialog->portChoice()->currentText(), QString::number(c.port));
     }
     // The adapter behind port 1 is marked with it; the free port 5 is offered first.
-    EXPECT_EQ(cellText(dialog->adapterTable(), 0, 6), QStringLiteral("1"));
+    EXPECT_EQ(cellText(dialog->adapterTable(), 0, 1), QStringLiteral("1"));
     open();
     EXPECT_EQ(dialog->portChoice()->currentText(), QStringLiteral("5"));
 }
@@ -440,7 +439,7 @@ TEST_F(AdapterDialogTest, RefreshShowsWhatWasPluggedInMeanwhile)
     // The chosen adapter stays chosen where its row went.
     EXPECT_EQ(dialog->adapterTable()->currentRow(), 2);
     EXPECT_EQ(cellText(dialog->linkTable(), 5, 2), QStringLiteral("linked"));
-    EXPECT_EQ(cellText(dialog->adapterTable(), 2, 6), QStringLiteral("6"));
+    EXPECT_EQ(cellText(dialog->adapterTable(), 2, 1), QStringLiteral("6"));
     EXPECT_EQ(changed->count(), 0);
 }
 
