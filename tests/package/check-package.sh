@@ -32,7 +32,7 @@ deb=${debs[0]}
 echo "package: $deb"
 
 # lintian: any error or warning fails; informational tags are shown but pass.
-lintian --no-cfg --info --fail-on error,warning "$deb" 2>&1 |
+lintian --no-cfg --display-info --fail-on error,warning "$deb" 2>&1 |
   grep -v '^running with root privileges' | tee "$work/lintian.txt" || true
 if grep -qE '^[EW]: ' "$work/lintian.txt"; then
   fail "lintian reports errors or warnings (above)"
