@@ -211,8 +211,11 @@ void AdapterDialog::refresh()
             break;
         }
     }
-    if (linkRow >= 0 && linkRow < m_linkTable->rowCount())
+    if (linkRow >= 0 && linkRow < m_linkTable->rowCount()) {
+        // Only the row comes back; the port chosen meanwhile stays chosen.
+        const QSignalBlocker blocker(m_linkTable);
         m_linkTable->selectRow(linkRow);
+    }
     updateButtons();
 }
 

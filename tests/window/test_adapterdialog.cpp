@@ -389,6 +389,11 @@ TEST_F(AdapterDialogTest, EveryPortShowsWhatItOpensAndDanglingLinksStandOut)
         // Choosing a port's row chooses its number for the next assignment.
         EXPECT_EQ(dialog->portChoice()->currentText(), QString::number(c.port));
     }
+    // A port chosen after the row stays chosen when the lists are read anew.
+    dialog->portChoice()->setCurrentIndex(5);
+    harness::quickClick(dialog->refreshButton());
+    EXPECT_EQ(dialog->portChoice()->currentText(), QStringLiteral("6"));
+    EXPECT_EQ(dialog->linkTable()->currentRow(), 4);
     // The adapter behind port 1 is marked with it; the free port 5 is offered first.
     EXPECT_EQ(cellText(dialog->adapterTable(), 0, 1), QStringLiteral("1"));
     open();
