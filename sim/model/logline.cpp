@@ -1,5 +1,7 @@
 #include "model/logline.h"
 
+#include "capture/lineformat.h"
+
 #include <cstdio>
 
 namespace ecusim {
@@ -35,26 +37,13 @@ std::string_view kindOf(const HostFramer::Piece &piece)
 
 } // namespace
 
-std::string hexBytes(std::span<const std::uint8_t> bytes)
-{
-    std::string out;
-    char buf[4];
-    for (std::uint8_t b : bytes) {
-        std::snprintf(buf, sizeof buf, "%02X", b);
-        if (!out.empty())
-            out += ' ';
-        out += buf;
-    }
-    return out;
-}
-
 std::string logLine(double atMs, const HostFramer::Piece &piece, std::string_view outcome)
 {
     char head[64];
     std::snprintf(head, sizeof head, "%10.3f %-10s ", atMs / 1000.0,
                   std::string(kindOf(piece)).c_str());
     std::string line = head;
-    line += hexBytes(piece.bytes);
+    line += capture::hexBytes(piece.bytes);
     line += " checksum=";
     if (piece.kind == HostFramer::Piece::Kind::Frame && piece.bytes.size() == 6) {
         const auto want = protocol::checksum(piece.bytes);

@@ -2,14 +2,10 @@
 
 #include "model/hostframer.h"
 
-#include <span>
 #include <string>
 #include <string_view>
 
 namespace ecusim {
-
-// "AA 55 48 07 16 64"
-std::string hexBytes(std::span<const std::uint8_t> bytes);
 
 // One line of the log of what the tool sent, without the line end:
 //   <seconds since start> <kind> <bytes> checksum=<ok|bad(want XX)|-> <outcome>
