@@ -1,5 +1,6 @@
 // ecusim: the simulated ECU on a serial line. One thread, one poll loop: bytes from the tool
-// are framed and handed to the model, frames from the model leave at the line rate.
+// are framed and handed to the model, frames from the model leave at the line rate. With
+// --replay, a line capture's received blocks leave at their recorded times instead.
 #include "line.h"
 #include "model/ecu.h"
 #include "model/engine.h"
@@ -7,7 +8,10 @@
 #include "model/hostframer.h"
 #include "model/logline.h"
 #include "model/options.h"
+#include "model/replay.h"
 #include "model/stream.h"
+
+#include "capture/lineformat.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -19,8 +23,11 @@
 #include <deque>
 #include <fstream>
 #include <limits>
+#include <memory>
+#include <span>
 #include <sstream>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include <poll.h>
@@ -179,7 +186,9 @@ std::string modeText(const Ecu &ecu)
     return {};
 }
 
-int run(const Options &options)
+// Signals arrive on a descriptor the poll loop watches; a closed pipe is no reason to die.
+// The descriptor, or -1 with the reason.
+int watchSignals(std::string &error)
 {
     sigset_t signals;
     sigemptyset(&signals);
@@ -189,9 +198,123 @@ int run(const Options &options)
     std::signal(SIGPIPE, SIG_IGN);
     const int signalFd = signalfd(-1, &signals, SFD_NONBLOCK | SFD_CLOEXEC);
     if (signalFd < 0)
-        return fail(std::string("cannot watch for signals: ") + std::strerror(errno), 1);
+        error = std::string("cannot watch for signals: ") + std::strerror(errno);
+    return signalFd;
+}
 
+std::unique_ptr<Line> openLine(const Options &options, std::string &error)
+{
+    return options.device.empty() ? Line::createPseudoTerminal(options.link, error)
+                                  : Line::openDevice(options.device, error);
+}
+
+// The path alone on the first line, for scripts; the rest goes to standard error.
+void announce(const Line &line, const Options &options, const std::string &what)
+{
+    std::printf("%s\n", line.path().c_str());
+    std::fflush(stdout);
+    std::fprintf(stderr, "ecusim: %s on %s%s%s\n", what.c_str(), line.path().c_str(),
+                 options.link.empty() ? "" : ", linked as ", options.link.c_str());
+}
+
+// Sends what is due. With nobody on the other side the bytes go nowhere, as on a line.
+// `waitWritable` says the line takes nothing more for now. False with the reason when the
+// line fails.
+bool sendDue(Line &line, std::deque<Chunk> &outgoing, double now, bool &waitWritable,
+             std::string &error)
+{
+    waitWritable = false;
+    while (!outgoing.empty() && outgoing.front().dueMs <= now) {
+        Chunk &c = outgoing.front();
+        const double late = now - c.dueMs;
+        if (line.peerOpen()) {
+            const ssize_t n = write(line.fd(), c.bytes.data(), c.bytes.size());
+            if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+                waitWritable = true;
+                break;
+            }
+            if (n < 0) {
+                error = "writing to " + line.path() + ": " + std::strerror(errno);
+                return false;
+            }
+            if (static_cast<std::size_t>(n) < c.bytes.size()) {
+                c.bytes.erase(c.bytes.begin(), c.bytes.begin() + n);
+                waitWritable = true;
+                break;
+            }
+        }
+        outgoing.pop_front();
+        if (late > kSlackMs)
+            for (auto &rest : outgoing)
+                rest.dueMs += late;
+    }
+    return true;
+}
+
+enum class Turn { Go, Reload, Signalled, Failed };
+
+// Sleeps until `wakeMs`, a signal, or a change on the line; then reads what the tool sent
+// into `received`. Reload: SIGUSR1 asks for the flash file again; Signalled: the program is to
+// end; Failed: the line failed (`error`).
+Turn awaitLine(Line &line, int signalFd, const Clock &clock, double wakeMs, bool waitWritable,
+               std::vector<std::uint8_t> &readBuf, std::span<const std::uint8_t> &received,
+               std::string &error)
+{
+    received = {};
+    const double now = clock.nowMs();
+    timespec timeout{};
+    timespec *timeoutPtr = nullptr;
+    if (wakeMs != kNever) {
+        const double ms = std::max(0.0, wakeMs - now);
+        timeout.tv_sec = static_cast<time_t>(ms / 1000.0);
+        timeout.tv_nsec = static_cast<long>(std::fmod(ms, 1000.0) * 1e6);
+        timeoutPtr = &timeout;
+    }
+    pollfd fds[3] = {
+        {line.fd(), static_cast<short>(POLLIN | (waitWritable ? POLLOUT : 0)), 0},
+        {signalFd, POLLIN, 0},
+        {line.watchFd(), POLLIN, 0},
+    };
+    const int polled = ppoll(fds, line.watchFd() >= 0 ? 3 : 2, timeoutPtr, nullptr);
+    if (polled < 0 && errno != EINTR) {
+        error = std::string("poll: ") + std::strerror(errno);
+        return Turn::Failed;
+    }
+    if (fds[1].revents & POLLIN) {
+        signalfd_siginfo info{};
+        const bool got = read(signalFd, &info, sizeof info) > 0;
+        if (got && info.ssi_signo == SIGUSR1)
+            return Turn::Reload;
+        if (got)
+            std::fprintf(stderr, "ecusim: ended by signal %u\n", info.ssi_signo);
+        return Turn::Signalled;
+    }
+    if (line.watchFd() >= 0 && (fds[2].revents & POLLIN))
+        line.onWatchReady();
+    if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL) && !(fds[0].revents & POLLIN)) {
+        error = line.path() + " is gone";
+        return Turn::Failed;
+    }
+    if (fds[0].revents & POLLIN) {
+        const ssize_t n = read(line.fd(), readBuf.data(), readBuf.size());
+        if (n > 0) {
+            received = {readBuf.data(), static_cast<std::size_t>(n)};
+        } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
+            error = "reading " + line.path() + ": " +
+                    (n == 0 ? std::string("end of file") : std::strerror(errno));
+            return Turn::Failed;
+        }
+    }
+    return Turn::Go;
+}
+
+int run(const Options &options)
+{
     std::string error;
+    const int signalFd = watchSignals(error);
+    if (signalFd < 0)
+        return fail(error, 1);
+
     Log log;
     if (!log.open(options.logFile, error))
         return fail(error, 1);
@@ -203,20 +326,14 @@ int run(const Options &options)
             return fail(error, 1);
     }
 
-    const auto line = options.device.empty() ? Line::createPseudoTerminal(options.link, error)
-                                             : Line::openDevice(options.device, error);
+    const auto line = openLine(options, error);
     if (!line)
         return fail(error, 1);
     if (options.readerPaced)
         line->watchReads();
-
-    // The path alone on the first line, for scripts; the rest goes to standard error.
-    std::printf("%s\n", line->path().c_str());
-    std::fflush(stdout);
-    std::fprintf(stderr, "ecusim: %s (model byte %d, %s) on %s%s%s\n",
-                 std::string(unitName(ecu.unit())).c_str(), ecu.modelByte(), modeText(ecu).c_str(),
-                 line->path().c_str(), options.link.empty() ? "" : ", linked as ",
-                 options.link.c_str());
+    announce(*line, options,
+             std::string(unitName(ecu.unit())) + " (model byte " + std::to_string(ecu.modelByte()) +
+                 ", " + modeText(ecu) + ")");
 
     Clock clock;
     HostFramer framer;
@@ -295,30 +412,8 @@ int run(const Options &options)
             }
         }
 
-        // Send what is due. With nobody on the other side the bytes go nowhere, as on a line.
-        waitWritable = false;
-        while (!outgoing.empty() && outgoing.front().dueMs <= now) {
-            Chunk &c = outgoing.front();
-            const double late = now - c.dueMs;
-            if (line->peerOpen()) {
-                const ssize_t n = write(line->fd(), c.bytes.data(), c.bytes.size());
-                if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
-                    waitWritable = true;
-                    break;
-                }
-                if (n < 0)
-                    return fail("writing to " + line->path() + ": " + std::strerror(errno), 1);
-                if (static_cast<std::size_t>(n) < c.bytes.size()) {
-                    c.bytes.erase(c.bytes.begin(), c.bytes.begin() + n);
-                    waitWritable = true;
-                    break;
-                }
-            }
-            outgoing.pop_front();
-            if (late > kSlackMs)
-                for (auto &rest : outgoing)
-                    rest.dueMs += late;
-        }
+        if (!sendDue(*line, outgoing, now, waitWritable, error))
+            return fail(error, 1);
         if (line->dropUnread() && !overrunNoted) {
             overrunNoted = true;
             std::fprintf(stderr, "ecusim: note: nobody reads %s; unread bytes are dropped\n",
@@ -333,52 +428,131 @@ int run(const Options &options)
             wake = std::min(wake, waitingForReader ? now + kReaderRecheckMs : nextFrameMs);
         if (const auto expiry = framer.nextExpiry())
             wake = std::min(wake, *expiry + 0.5);
+        std::span<const std::uint8_t> received;
+        const Turn turn =
+            awaitLine(*line, signalFd, clock, wake, waitWritable, readBuf, received, error);
         now = clock.nowMs();
-        timespec timeout{};
-        timespec *timeoutPtr = nullptr;
-        if (wake != kNever) {
-            const double ms = std::max(0.0, wake - now);
-            timeout.tv_sec = static_cast<time_t>(ms / 1000.0);
-            timeout.tv_nsec = static_cast<long>(std::fmod(ms, 1000.0) * 1e6);
-            timeoutPtr = &timeout;
+        if (turn == Turn::Signalled) {
+            handlePieces(framer.expire(kNever), now);
+            return 0;
         }
-        pollfd fds[3] = {
-            {line->fd(), static_cast<short>(POLLIN | (waitWritable ? POLLOUT : 0)), 0},
-            {signalFd, POLLIN, 0},
-            {line->watchFd(), POLLIN, 0},
-        };
-        const int polled = ppoll(fds, line->watchFd() >= 0 ? 3 : 2, timeoutPtr, nullptr);
-        if (polled < 0 && errno != EINTR)
-            return fail(std::string("poll: ") + std::strerror(errno), 1);
-        now = clock.nowMs();
-
-        if (fds[1].revents & POLLIN) {
-            signalfd_siginfo info{};
-            const bool got = read(signalFd, &info, sizeof info) > 0;
-            if (got && info.ssi_signo == SIGUSR1) {
-                reloadFlash(options, ecu);
-            } else {
-                if (got)
-                    std::fprintf(stderr, "ecusim: ended by signal %u\n", info.ssi_signo);
-                handlePieces(framer.expire(kNever), now);
-                return 0;
-            }
-        }
-        if (line->watchFd() >= 0 && (fds[2].revents & POLLIN))
-            line->onWatchReady();
-        if (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL) && !(fds[0].revents & POLLIN))
-            return fail(line->path() + " is gone", 1);
-        if (fds[0].revents & POLLIN) {
-            const ssize_t n = read(line->fd(), readBuf.data(), readBuf.size());
-            if (n > 0) {
-                handlePieces(framer.feed({readBuf.data(), static_cast<std::size_t>(n)}, now), now);
-            } else if (n == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR)) {
-                return fail("reading " + line->path() + ": " +
-                                (n == 0 ? std::string("end of file") : std::strerror(errno)),
-                            1);
-            }
-        }
+        if (turn == Turn::Failed)
+            return fail(error, 1);
+        if (turn == Turn::Reload)
+            reloadFlash(options, ecu);
+        if (!received.empty())
+            handlePieces(framer.feed(received, now), now);
         handlePieces(framer.expire(now), now);
+    }
+}
+
+// Plays the received side of a line capture onto the line; logs what the tool sends.
+int replay(const Options &options)
+{
+    std::ifstream in(options.replayFile);
+    if (!in)
+        return fail("cannot read the capture " + options.replayFile + ": " + std::strerror(errno),
+                    1);
+    const auto parsed = capture::parseCapture(in);
+    if (const auto *bad = std::get_if<capture::CaptureError>(&parsed))
+        return fail(options.replayFile + ":" + std::to_string(bad->line) + ": " + bad->message, 2);
+    ReplayScript script = replayScript(std::get<std::vector<capture::Block>>(parsed));
+
+    std::string error;
+    const int signalFd = watchSignals(error);
+    if (signalFd < 0)
+        return fail(error, 1);
+    Log log;
+    if (!log.open(options.logFile, error))
+        return fail(error, 1);
+    const auto line = openLine(options, error);
+    if (!line)
+        return fail(error, 1);
+
+    char span[64];
+    std::snprintf(span, sizeof span, "%zu received blocks over %.3f s", script.blocks.size(),
+                  script.blocks.empty() ? 0.0 : script.blocks.back().atMs / 1000.0);
+    std::string what = "replaying " + options.replayFile + " (" + span;
+    if (options.replaySpeed != 1.0) {
+        char speed[32];
+        std::snprintf(speed, sizeof speed, ", %g times as fast", options.replaySpeed);
+        what += speed;
+    }
+    what += options.replayLoop ? ", looped)" : ")";
+    announce(*line, options, what);
+    if (script.blocks.empty())
+        std::fprintf(stderr, "ecusim: note: the capture holds nothing received; the unit stays "
+                             "silent\n");
+
+    Clock clock;
+    HostFramer framer;
+    Replayer replayer(std::move(script), options.replaySpeed, options.replayLoop);
+    std::deque<Chunk> outgoing;
+    double lineFreeMs = 0;
+    bool waitWritable = false;
+    bool endNoted = false;
+    std::vector<std::uint8_t> readBuf(4096);
+
+    auto logPieces = [&](const std::vector<HostFramer::Piece> &pieces) {
+        for (const auto &piece : pieces) {
+            const char *outcome = piece.kind == HostFramer::Piece::Kind::Garbage ? "ignored"
+                                  : piece.kind == HostFramer::Piece::Kind::Incomplete
+                                      ? "given up after a gap"
+                                      : "not acted on (replay)";
+            log.line(logLine(piece.atMs, piece, outcome));
+        }
+    };
+
+    // The line is free: the next block, at its recorded time.
+    auto refill = [&] {
+        if (!outgoing.empty())
+            return;
+        if (const auto block = replayer.nextBlock(lineFreeMs)) {
+            for (std::size_t i = 0; i < block->bytes.size(); ++i)
+                outgoing.push_back(
+                    {block->startMs + static_cast<double>(i) * block->byteMs, {block->bytes[i]}});
+            lineFreeMs = block->startMs + static_cast<double>(block->bytes.size()) * block->byteMs;
+        } else if (replayer.finished() && !endNoted) {
+            endNoted = true;
+            std::fprintf(stderr, "ecusim: the capture is over; the unit stays silent\n");
+        }
+    };
+
+    while (true) {
+        double now = clock.nowMs();
+
+        refill();
+        if (!sendDue(*line, outgoing, now, waitWritable, error))
+            return fail(error, 1);
+        // The last byte of a block may just have left: the next block decides the wake-up.
+        refill();
+
+        double wake = kNever;
+        if (!outgoing.empty() && !waitWritable)
+            wake = outgoing.front().dueMs;
+        if (const auto expiry = framer.nextExpiry())
+            wake = std::min(wake, *expiry + 0.5);
+        std::span<const std::uint8_t> received;
+        const Turn turn =
+            awaitLine(*line, signalFd, clock, wake, waitWritable, readBuf, received, error);
+        now = clock.nowMs();
+        if (turn == Turn::Signalled) {
+            logPieces(framer.expire(kNever));
+            return 0;
+        }
+        if (turn == Turn::Failed)
+            return fail(error, 1);
+        if (turn == Turn::Reload)
+            std::fprintf(stderr, "ecusim: SIGUSR1: a replay has no flash to read again\n");
+        if (!received.empty()) {
+            // The tool spoke (its connect command): the capture starts.
+            if (!replayer.started()) {
+                replayer.start(now);
+                lineFreeMs = now;
+            }
+            logPieces(framer.feed(received, now));
+        }
+        logPieces(framer.expire(now));
     }
 }
 
@@ -396,5 +570,7 @@ int main(int argc, char **argv)
         std::fputs(helpText().c_str(), stdout);
         return 0;
     }
+    if (!parsed.options->replayFile.empty())
+        return replay(*parsed.options);
     return run(*parsed.options);
 }

@@ -53,6 +53,20 @@ std::optional<LotDate> lotByText(std::string_view text)
 
 constexpr long kMaxMs = 3'600'000;
 
+constexpr double kMinSpeed = 0.01;
+constexpr double kMaxSpeed = 100.0;
+
+std::optional<double> speedByText(std::string_view text)
+{
+    double value = 0;
+    const auto *end = text.data() + text.size();
+    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
+    if (text.empty() || ec != std::errc{} || ptr != end || !(value >= kMinSpeed) ||
+        !(value <= kMaxSpeed))
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 ParseResult parseOptions(std::span<const std::string_view> args)
@@ -68,6 +82,9 @@ ParseResult parseOptions(std::span<const std::string_view> args)
     bool faultEveryGiven = false;
     bool silentAfterGiven = false;
     bool silentForGiven = false;
+    bool speedGiven = false;
+    // Options that describe the simulated unit, which a replay does not simulate.
+    std::string unitOption;
     auto fail = [](std::string message) { return ParseResult{std::nullopt, std::move(message)}; };
 
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -79,6 +96,13 @@ ParseResult parseOptions(std::span<const std::string_view> args)
             name = name.substr(0, eq);
         }
         const std::string opt(name);
+        if (unitOption.empty() &&
+            (name == "--model" || name == "--mode" || name == "--offer" || name == "--lot" ||
+             name == "--flash" || name == "--period" || name == "--no-pacing" ||
+             name == "--whole-frames" || name == "--reader-paced" || name == "--fault" ||
+             name == "--fault-every" || name == "--silent-after" || name == "--silent-for" ||
+             name == "--seed"))
+            unitOption = opt;
         auto flag = [&]() -> bool { return !inlineValue; };
         auto value = [&]() -> std::optional<std::string_view> {
             if (inlineValue)
@@ -205,17 +229,31 @@ ParseResult parseOptions(std::span<const std::string_view> args)
             if (const auto *e = std::get_if<std::string>(&n))
                 return fail(*e);
             o.stream.seed = static_cast<std::uint32_t>(std::get<long>(n));
-        } else if (name == "--flash" || name == "--log" || name == "--link" || name == "--device") {
+        } else if (name == "--flash" || name == "--log" || name == "--link" || name == "--device" ||
+                   name == "--replay") {
             const auto v = text();
             if (!v)
                 return fail(opt + " needs a path");
-            (name == "--flash"  ? o.flashFile
-             : name == "--log"  ? o.logFile
-             : name == "--link" ? o.link
-                                : o.device) = *v;
+            (name == "--flash"    ? o.flashFile
+             : name == "--log"    ? o.logFile
+             : name == "--link"   ? o.link
+             : name == "--replay" ? o.replayFile
+                                  : o.device) = *v;
+        } else if (name == "--speed") {
+            const auto v = value();
+            if (!v)
+                return fail("--speed needs a factor, e.g. 2 for twice as fast");
+            const auto speed = speedByText(*v);
+            if (!speed)
+                return fail("--speed: '" + std::string(*v) + "' is not a factor from 0.01 to 100");
+            o.replaySpeed = *speed;
+            speedGiven = true;
+        } else if (name == "--loop" && flag()) {
+            o.replayLoop = true;
         } else if (name.starts_with("-")) {
-            if (inlineValue && (name == "--offer" || name == "--no-pacing" ||
-                                name == "--whole-frames" || name == "--reader-paced"))
+            if (inlineValue &&
+                (name == "--offer" || name == "--no-pacing" || name == "--whole-frames" ||
+                 name == "--reader-paced" || name == "--loop"))
                 return fail(opt + " takes no value");
             return fail("unknown option " + opt);
         } else {
@@ -225,6 +263,16 @@ ParseResult parseOptions(std::span<const std::string_view> args)
 
     if (o.help)
         return {o, {}};
+
+    if (o.replayFile.empty() && (speedGiven || o.replayLoop))
+        return fail(std::string(speedGiven ? "--speed" : "--loop") +
+                    " applies to --replay FILE only");
+    if (!o.replayFile.empty()) {
+        if (!unitOption.empty())
+            return fail(unitOption + " describes a simulated unit; --replay plays a capture "
+                                     "as it was recorded");
+        return {o, {}};
+    }
 
     const bool af = isAirFuel(o.unit.unit);
     if (modeFromModelGiven && modeOptionGiven && modeFromModel != modeOption)
@@ -274,6 +322,12 @@ Unit:
                       SIGUSR1 reads FILE again: its parameters become the unit's at once, while
                       it streams (for tests that change a unit's calibration behind the tool's
                       back; the unit must be the same, a file it cannot use changes nothing).
+
+Replay:
+  --replay FILE       play the received side of a line capture (orvane --capture FILE) back
+                      with its recorded timing instead of simulating a unit; see Behaviour
+  --speed X           with --replay: play X times as fast (0.01 to 100; default 1)
+  --loop              with --replay: start again from the beginning at the end
 
 Device:
   --link PATH         also make PATH a symbolic link to the pseudo-terminal; an old link there
@@ -347,8 +401,19 @@ Behaviour:
     watched, unread bytes beyond 1024 are thrown away as a serial port's overrun would. The
     tool may close and reopen its side at any time; the simulator goes on.
 
-Exit status: 0 when ended by a signal, 1 when the device, link, log or flash file cannot be
-used, 2 for bad options.
+Replay (--replay FILE):
+  - The capture holds one block per line: <microseconds> <rx|tx> <bytes in hex>; lines
+    starting with # are comments. The whole file is checked first: a malformed line ends the
+    program with its line number (exit status 2).
+  - Silent until the tool sends its first bytes (its connect command); then the received
+    blocks follow with the recorded timing, counted from the capture's first line, each block
+    paced at the line rate so that its last byte arrives when it did in the capture. What the
+    tool sends is logged and changes nothing.
+  - At the end of the capture the unit goes silent (a note on standard error) and runs until
+    it is killed; with --loop the capture starts again from its beginning.
+
+Exit status: 0 when ended by a signal, 1 when the device, link, log, flash file or capture
+cannot be used, 2 for bad options and for a malformed capture.
 )";
 }
 

@@ -20,6 +20,10 @@ struct Options
     std::string flashFile;
     // Frames wait until the tool has read what came before (pseudo-terminal only).
     bool readerPaced = false;
+    // Plays the received side of this line capture instead of simulating a unit.
+    std::string replayFile;
+    double replaySpeed = 1.0; // times are divided by it
+    bool replayLoop = false;
     bool help = false;
 };
 

@@ -373,6 +373,16 @@ TEST(Options, GoodCommandLines)
     EXPECT_EQ(o.device, "/dev/ttyUSB0");
     EXPECT_EQ(o.flashFile, "f.txt");
     EXPECT_TRUE(ok({"--help"}).help);
+
+    EXPECT_TRUE(o.replayFile.empty());
+    o = ok({"--replay", "run.capture", "--speed", "2.5", "--loop", "--link", "/tmp/x/com1"});
+    EXPECT_EQ(o.replayFile, "run.capture");
+    EXPECT_EQ(o.replaySpeed, 2.5);
+    EXPECT_TRUE(o.replayLoop);
+    o = ok({"--replay=run.capture", "--speed=0.01", "--log", "/tmp/x/log"});
+    EXPECT_EQ(o.replaySpeed, 0.01);
+    EXPECT_FALSE(o.replayLoop);
+    EXPECT_EQ(ok({"--replay", "run.capture"}).replaySpeed, 1.0);
 }
 
 TEST(Options, BadCommandLinesSayWhatIsWrong)
@@ -406,6 +416,18 @@ TEST(Options, BadCommandLinesSayWhatIsWrong)
         {{"--device", "/dev/ttyS0", "--reader-paced"}, "with --device there is none"},
         {{"--colour"}, "unknown option --colour"},
         {{"ign6"}, "unexpected argument 'ign6'"},
+        {{"--replay"}, "--replay needs a path"},
+        {{"--speed", "2"}, "--speed applies to --replay FILE only"},
+        {{"--loop"}, "--loop applies to --replay FILE only"},
+        {{"--replay", "c", "--speed", "0"}, "--speed: '0' is not a factor from 0.01 to 100"},
+        {{"--replay", "c", "--speed", "fast"}, "'fast' is not a factor"},
+        {{"--replay", "c", "--speed", "1e3"}, "'1e3' is not a factor"},
+        {{"--replay", "c", "--speed", "nan"}, "'nan' is not a factor"},
+        {{"--replay", "c", "--speed"}, "--speed needs a factor"},
+        {{"--replay", "c", "--loop=yes"}, "takes no value"},
+        {{"--replay", "c", "--model", "af606"}, "--model describes a simulated unit"},
+        {{"--period", "0", "--replay", "c"}, "--period describes a simulated unit"},
+        {{"--replay", "c", "--fault", "drop"}, "--fault describes a simulated unit"},
     };
     for (const auto &c : cases) {
         const ParseResult r = parse(c.args);
