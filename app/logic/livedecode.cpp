@@ -55,6 +55,7 @@ LiveValues decodeLive(EcuFrame frame, const LinkState &state)
         v.afStepper = stepperBar("A/F Step Motor: ", frame[3]);
     } else {
         v.cylinderBoxes = cylinderBoxesFromFrame(frame, state);
+        v.cylinderMask = frame[19];
     }
     v.engineSpeed = engineSpeed(frame, model);
     v.lotCaption = lotCaption(protocol::word(frame, 17, 16));

@@ -30,13 +30,14 @@ struct LiveValues
     std::optional<StepperBar> idleStepper;                   // Lab_Sp / PicSp, A/F controllers only
     std::optional<StepperBar> afStepper;                     // Lab_af / PicAf, A/F controllers only
     std::optional<std::array<CylinderBox, 8>> cylinderBoxes; // ignition, unless a box has focus
-    double engineSpeed = 0.0;                                // MgRpm, r/min
-    std::string lotCaption;                                  // LabLot
-    double o2 = 0.0;                                         // MgO2, V
-    float airTemperature = 0.0f;                             // MgAT, degrees Celsius
-    double manifoldPressure = 0.0;                           // MgMap, kPa
-    float coolantTemperature = 0.0f;                         // MgWT, degrees Celsius
-    double throttle = 0.0;                                   // MgTps, V
+    std::optional<int> cylinderMask; // ignition: the cylinders in use (b19), focus or not
+    double engineSpeed = 0.0;        // MgRpm, r/min
+    std::string lotCaption;          // LabLot
+    double o2 = 0.0;                 // MgO2, V
+    float airTemperature = 0.0f;     // MgAT, degrees Celsius
+    double manifoldPressure = 0.0;   // MgMap, kPa
+    float coolantTemperature = 0.0f; // MgWT, degrees Celsius
+    double throttle = 0.0;           // MgTps, V
 };
 
 // The live decode of an identified ECU's frame; the stored parameters follow with readback().

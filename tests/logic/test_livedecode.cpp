@@ -95,6 +95,7 @@ TEST(LiveDecode, StepperBarsOnAirFuelControllers)
     EXPECT_EQ(v.afStepper->caption, "A/F Step Motor: 255 /255");
     EXPECT_DOUBLE_EQ(v.afStepper->fraction, 1.0);
     EXPECT_FALSE(v.cylinderBoxes);
+    EXPECT_FALSE(v.cylinderMask) << "b19 is the mode byte here";
 
     const auto turbo = decodeLive(FrameBuilder(16).byte(2, 255).frame(), identified(2, "Turbo "));
     EXPECT_EQ(turbo.idleStepper->caption, "Turbo Step Motor: 0 /255");
@@ -116,9 +117,13 @@ TEST(LiveDecode, CylinderBoxesOnIgnitionControllers)
         EXPECT_EQ(box.foreColor, expected[i] ? 0x000000u : 0xFFFFFFu) << i;
     }
 
-    // A box that holds the focus keeps all eight as the user has them.
+    EXPECT_EQ(v.cylinderMask, 0b1010'0101);
+
+    // A box that holds the focus keeps all eight as the user has them; the mask the unit
+    // reports is still the unit's.
     s.editFocus[kCylinderBoxSlot] = true;
     EXPECT_FALSE(decodeLive(f.frame(), s).cylinderBoxes);
+    EXPECT_EQ(decodeLive(f.frame(), s).cylinderMask, 0b1010'0101);
 }
 
 TEST(LiveDecode, NeedsAnIdentifiedModel)
