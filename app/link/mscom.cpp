@@ -1,5 +1,6 @@
 #include "link/mscom.h"
 
+#include <QMetaMethod>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -53,6 +54,9 @@ void MSCom::output(const protocol::HostFrame &frame)
         return;
     }
     writeDevice(frame);
+    if (isSignalConnected(QMetaMethod::fromSignal(&MSCom::lineSent)))
+        emit lineSent(QByteArray(reinterpret_cast<const char *>(frame.data()),
+                                 static_cast<qsizetype>(frame.size())));
 }
 
 std::vector<std::uint8_t> MSCom::input()
@@ -94,6 +98,8 @@ void MSCom::bytesArrived(QByteArrayView bytes)
 {
     if (!m_open || bytes.empty())
         return;
+    if (isSignalConnected(QMetaMethod::fromSignal(&MSCom::lineReceived)))
+        emit lineReceived(bytes.toByteArray());
     const auto room = InBufferSize - m_in.size();
     m_in.append(bytes.first(std::min(room, bytes.size())));
     if (bytes.size() > room)

@@ -104,6 +104,13 @@ public:
 
 signals:
     void OnComm();
+    // What crosses the line, for a capture. Raised at once, from inside the component: a slot
+    // only records, it must not call back into the component.
+    // Bytes the device handed over while the port was open, all of them, also those the full
+    // input buffer then loses.
+    void lineReceived(const QByteArray &bytes);
+    // A frame as it went to the device.
+    void lineSent(const QByteArray &bytes);
 
 protected:
     virtual void openDevice(std::int16_t port) = 0; // throws CommError
