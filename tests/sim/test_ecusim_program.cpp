@@ -1,4 +1,6 @@
-// Runs the ecusim program on a pseudo-terminal and talks to it as the tool does.
+// Runs the ecusim program on a pseudo-terminal and talks to it as the tool does; plays line
+// captures back with it.
+#include "capture/lineformat.h"
 #include "hostframes.h"
 #include "protocol/frames.h"
 
@@ -573,4 +575,145 @@ TEST(EcusimProgram, BadOptionsAndUnusableDevicesFailClearly)
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
     }
     EXPECT_EQ(fileText(plain), "x") << "a file in the link's place is left alone";
+}
+
+namespace {
+
+// Three different frames the tool received, the connect command before them and a parameter
+// frame it sent between them, as a line capture holds them: 40 ms apart, the first 35 ms after
+// the connect command.
+struct CaptureFile
+{
+    explicit CaptureFile(const fs::path &path) : path(path)
+    {
+        std::ofstream out(path);
+        out << "# Orvane line capture\n";
+        out << "100 tx " << capture::hexBytes(protocol::commandFrame(protocol::kCmdConnect))
+            << "\n";
+        for (int i = 0; i < 3; ++i) {
+            Bytes frame(32, static_cast<std::uint8_t>(0x10 + i));
+            frame.front() = 0x55;
+            frame.back() = 0xAA;
+            out << 35100 + 40000 * i << " rx " << capture::hexBytes(frame) << "\n";
+            if (i == 1)
+                out << 80000 << " tx " << capture::hexBytes(parameter(1, 5, 0x9B, 0)) << "\n";
+            received.insert(received.end(), frame.begin(), frame.end());
+        }
+    }
+    fs::path path;
+    Bytes received;
+    static constexpr double kSpanMs = 80.0; // first frame to last
+};
+
+} // namespace
+
+TEST(EcusimProgram, ReplayPlaysTheReceivedSideOnceTheToolSpeaks)
+{
+    TempDir dir;
+    const CaptureFile capture(dir.path / "run.capture");
+    const fs::path log = dir.path / "log";
+    Sim sim({"--replay", capture.path.string(), "--log", log.string()});
+    const std::string path = sim.firstLine();
+    ASSERT_FALSE(path.empty()) << sim.errors();
+    Port port(path);
+    ASSERT_TRUE(port.ok());
+    EXPECT_TRUE(port.readFor(200).empty()) << "silent until the tool's first frame";
+
+    port.send(protocol::commandFrame(protocol::kCmdConnect));
+    const auto pieces = port.readFor(kPatienceMs, [&](const std::vector<Port::Piece> &read) {
+        return join(read).size() >= capture.received.size();
+    });
+    EXPECT_EQ(join(pieces), capture.received) << "the received blocks, in order, and no more";
+    // Paced within a block, and spread as recorded (lower bounds only: a busy machine is
+    // only ever later).
+    ASSERT_FALSE(pieces.empty());
+    EXPECT_GT(pieces.size(), 3u);
+    EXPECT_GE(pieces.back().atMs - pieces.front().atMs, 0.8 * CaptureFile::kSpanMs);
+
+    // What the tool sends is logged and answered by nothing.
+    port.send(parameter(1, 5, 0x9B, 0));
+    const std::string parameterLine = "parameter  AA 01 05 9B 00 4B checksum=ok not acted on "
+                                      "(replay)";
+    const auto start = Clock::now();
+    while (fileText(log).find(parameterLine) == std::string::npos && msSince(start) < kPatienceMs)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const std::string text = fileText(log);
+    EXPECT_NE(text.find("connect    AA 55 48 07 16 64 checksum=ok not acted on (replay)"),
+              std::string::npos)
+        << text;
+    EXPECT_NE(text.find(parameterLine), std::string::npos) << text;
+    EXPECT_TRUE(port.readFor(100).empty()) << "nothing after the capture's end";
+    sim.terminate();
+    EXPECT_EQ(sim.wait(), 0);
+    const std::string errors = sim.errors();
+    EXPECT_NE(errors.find("replaying " + capture.path.string() + " (3 received blocks"),
+              std::string::npos)
+        << errors;
+    EXPECT_NE(errors.find("the capture is over"), std::string::npos) << errors;
+}
+
+TEST(EcusimProgram, ReplayLoopsAtTheSpeedAsked)
+{
+    TempDir dir;
+    const CaptureFile capture(dir.path / "run.capture");
+    struct Case
+    {
+        std::vector<std::string> options;
+        int rounds;
+        double atLeastMs; // first byte to last, at the least
+    };
+    const Case cases[] = {
+        {{"--loop", "--speed", "4"}, 3, 0.0},
+        {{"--speed", "0.5"}, 1, 0.8 * 2 * CaptureFile::kSpanMs},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.options.front());
+        std::vector<std::string> args{"--replay", capture.path.string(), "--log",
+                                      (dir.path / "log").string()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        Sim sim(args);
+        const std::string path = sim.firstLine();
+        ASSERT_FALSE(path.empty()) << sim.errors();
+        Port port(path);
+        port.send(protocol::commandFrame(protocol::kCmdConnect));
+        Bytes expected;
+        for (int i = 0; i < c.rounds; ++i)
+            expected.insert(expected.end(), capture.received.begin(), capture.received.end());
+        const auto pieces = port.readFor(kPatienceMs, [&](const std::vector<Port::Piece> &read) {
+            return join(read).size() >= expected.size();
+        });
+        const Bytes got = join(pieces);
+        ASSERT_GE(got.size(), expected.size());
+        EXPECT_EQ(Bytes(got.begin(), got.begin() + static_cast<long>(expected.size())), expected);
+        EXPECT_GE(pieces.back().atMs - pieces.front().atMs, c.atLeastMs);
+    }
+}
+
+TEST(EcusimProgram, AMalformedCaptureIsRefusedWithItsLineNumber)
+{
+    TempDir dir;
+    struct Case
+    {
+        const char *text;
+        const char *message; // after "<file>:"
+    };
+    const Case cases[] = {
+        {"# capture\n0 tx AA 55 48 07 16 64\n35 rx 55 zz\n", "3: 'zz' is not a byte"},
+        {"10 rx 55\n5 rx AA\n", "2: the time 5 is before the time 10"},
+        {"time,elapsed (s),event\n", "1: the time 'time,elapsed' is not a whole number"},
+        {"\n\n12 up 55\n", "3: the direction 'up' is neither rx nor tx"},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        const fs::path file = dir.path / ("bad" + std::to_string(n++));
+        std::ofstream(file) << c.text;
+        Sim sim({"--replay", file.string()});
+        EXPECT_EQ(sim.wait(), 2);
+        const std::string errors = sim.errors();
+        EXPECT_NE(errors.find(file.string() + ":" + c.message), std::string::npos) << errors;
+    }
+    Sim missing({"--replay", (dir.path / "absent").string()});
+    EXPECT_EQ(missing.wait(), 1);
+    EXPECT_NE(missing.errors().find("cannot read the capture"), std::string::npos);
 }
