@@ -324,8 +324,8 @@ Unit:
                       back; the unit must be the same, a file it cannot use changes nothing).
 
 Replay:
-  --replay FILE       play the received side of a line capture (orvane --capture FILE) back
-                      with its recorded timing instead of simulating a unit; see Behaviour
+  --replay FILE       play the received side of a line capture (recorded by Orvane) back
+                      with its recorded timing instead of simulating a unit (see below)
   --speed X           with --replay: play X times as fast (0.01 to 100; default 1)
   --loop              with --replay: start again from the beginning at the end
 
