@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMetaObject>
 #include <QScopeGuard>
 #include <QThread>
@@ -58,6 +59,15 @@ LogFileWriter::~LogFileWriter()
 bool LogFileWriter::open(const QString &path, QString *error)
 {
     close();
+    // The same file again (a log started anew on its own name): what the earlier run still
+    // has to write would land in the emptied file. It is written and closed first; that takes
+    // no longer than the last hand-over.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (!canonical.isEmpty()) {
+        for (const auto &closing : m_closing)
+            if (QFileInfo(closing->path).canonicalFilePath() == canonical)
+                closing->thread.wait();
+    }
     // Not blocking only while opening: a named pipe nobody reads fails here instead of hanging
     // the window; the writes block as usual, in their own thread.
     const int fd = ::open(QFile::encodeName(path).constData(),

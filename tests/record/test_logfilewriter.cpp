@@ -168,3 +168,25 @@ TEST(LogFileWriter, AFailureOfAnEarlierFileLeavesTheCurrentOneOpen)
     EXPECT_TRUE(writer.isOpen());
     EXPECT_TRUE(QTest::qWaitFor([&] { return fileBytes(path) == "kept"; }, kPatienceMs));
 }
+
+TEST(LogFileWriter, StartedAgainOnTheSameFileNothingOfTheEarlierRunShowsThrough)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("log.txt"));
+    QByteArray last;
+    {
+        LogFileWriter writer;
+        for (int round = 0; round < 20; ++round) {
+            ASSERT_TRUE(writer.open(path, nullptr));
+            // Each round shorter than the one before, and large enough to be on its way while
+            // the file opens again.
+            last = QByteArray(3 * LogFileWriter::kHandOverBytes - round * 1000,
+                              static_cast<char>('a' + round)) +
+                   "end of round " + QByteArray::number(round);
+            writer.append(last);
+        }
+    }
+    const QByteArray text = fileBytes(path);
+    EXPECT_EQ(text.size(), last.size());
+    EXPECT_TRUE(text == last) << "the earlier rounds show through";
+}
