@@ -70,11 +70,14 @@ protected:
 
     // Waits for `rows` rows, then stops the log at once: the last row holds the frame the
     // gauges show.
-    static void logRows(Datalog &log, qint64 rows)
+    // Stops the log once it holds at least `rows` live-frame rows; returns how many it holds
+    // (frames handled in the same turn of the event loop may add one or two more).
+    static qint64 logRows(Datalog &log, qint64 rows)
     {
         EXPECT_TRUE(waitFor([&] { return log.rowCount() >= rows; }, kPatienceMs))
             << log.rowCount() << " rows";
         log.stop();
+        return log.rowCount();
     }
 
     // Ends the log, waiting for its file, and reads it back.
@@ -116,7 +119,7 @@ TEST_P(EachUnitLogged, RowsHoldTheSimulatorsValuesAndWhatTheGaugesShow)
     auto log = startDatalog(path);
     connectTo({QStringLiteral("--model"), QString::fromLatin1(unit.model),
                QStringLiteral("--period"), QStringLiteral("0")});
-    logRows(*log, kRows);
+    const qint64 logged = logRows(*log, kRows);
     // What the window shows now is the last row's frame.
     const double gauges[] = {
         gaugeValue(form().MgRpm), gaugeValue(form().MgTps), gaugeValue(form().MgO2),
@@ -163,7 +166,8 @@ TEST_P(EachUnitLogged, RowsHoldTheSimulatorsValuesAndWhatTheGaugesShow)
             EXPECT_TRUE(std::isnan(value("A/F stepper", r)));
         }
     }
-    EXPECT_EQ(rows, static_cast<std::size_t>(kRows));
+    EXPECT_EQ(rows, static_cast<std::size_t>(logged));
+    EXPECT_GE(rows, static_cast<std::size_t>(kRows));
 
     // The last row as the gauges show it, to the decimals the log keeps.
     const std::size_t last = table.rowCount() - 1;
