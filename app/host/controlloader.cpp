@@ -95,6 +95,11 @@ QString ControlLoader::loadedPath() const
     return m_module ? m_module->path() : QString();
 }
 
+QString ControlLoader::loadedVersion() const
+{
+    return m_module ? m_module->version() : QString();
+}
+
 bool ControlLoader::canUnloadNow() const
 {
     return m_module && m_module->canUnloadNow() == S_OK;

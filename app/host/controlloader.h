@@ -33,6 +33,8 @@ public:
     bool isLoaded() const { return m_module != nullptr; }
     // The file that was loaded (empty before).
     QString loadedPath() const;
+    // The loaded library's version ("1.00"; empty before, or when it reports none).
+    QString loadedVersion() const;
 
     // Creates the control of `classId` ("{...}", or a ProgID such as "Tarvil.MeterGraph") in
     // `container`, named `name` (its objectName and accessibleName). `bag` is its saved state,

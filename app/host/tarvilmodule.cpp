@@ -37,6 +37,16 @@ std::shared_ptr<TarvilModule> TarvilModule::open(const QString &path, QString *e
     return m;
 }
 
+QString TarvilModule::version() const
+{
+    const auto versionInfo = reinterpret_cast<tarvil::TarvilGetVersionInfoFn>(
+        dlsym(m_handle, tarvil::kTarvilGetVersionInfo));
+    const tarvil::VersionInfo *info = versionInfo ? versionInfo() : nullptr;
+    if (!info || !info->productVersionText)
+        return {};
+    return QString::fromUtf8(info->productVersionText);
+}
+
 TarvilModule::~TarvilModule()
 {
     if (m_handle)

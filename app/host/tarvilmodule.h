@@ -20,6 +20,8 @@ public:
     TarvilModule &operator=(const TarvilModule &) = delete;
 
     QString path() const { return m_path; }
+    // The library's product version ("1.00"); empty when it reports none.
+    QString version() const;
     tarvil::HResult canUnloadNow() const { return m_canUnloadNow(); }
     tarvil::HResult getClassObject(const tarvil::Guid &classId,
                                    tarvil::IClassFactory **factory) const

@@ -9,3 +9,8 @@ QString configFolder()
         return xdg;
     return QDir::homePath() + QStringLiteral("/.config");
 }
+
+QString settingsFilePath()
+{
+    return configFolder() + QStringLiteral("/orvane/orvane.conf");
+}

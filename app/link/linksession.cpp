@@ -85,7 +85,7 @@ LinkSession::LinkSession(LinkState &state, MSCom &com, MessageSink &messages, QT
     connect(&m_com, &MSCom::OnComm, this, &LinkSession::onComm);
 }
 
-void LinkSession::connectTo(const QString &portText)
+void LinkSession::connectTo(const QString &portText, FailureReport report)
 {
     // A pause that a Connect cuts short ends here: blocks are taken as they come.
     m_seekFrameStart = false;
@@ -99,10 +99,10 @@ void LinkSession::connectTo(const QString &portText)
         // Whatever interval it holds: 500 ms until the first block of the run, 200 ms after.
         m_replyTimer.start();
     } catch (const CommError &e) {
-        failConnect(e.description());
+        failConnect(e.description(), report);
         return;
     } catch (const std::exception &e) {
-        failConnect(QString::fromStdString(e.what()));
+        failConnect(QString::fromStdString(e.what()), report);
         return;
     }
     emit linkUp();
@@ -116,9 +116,10 @@ void LinkSession::forgetLink()
         m_com.setPortOpen(false);
 }
 
-void LinkSession::failConnect(const QString &description)
+void LinkSession::failConnect(const QString &description, FailureReport report)
 {
-    m_messages.warn(tr("Wrong Port!"), description);
+    if (report == FailureReport::Box)
+        m_messages.warn(tr("Wrong Port!"), description);
     forgetLink();
     emit connectFailed(description);
 }

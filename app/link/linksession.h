@@ -71,10 +71,14 @@ public:
     // Reads the block and decodes it. Without one, blocks are read and dropped.
     void setReceiveHandler(std::function<void()> handler) { m_onReceive = std::move(handler); }
 
+    // How a failed Connect is reported: Cmd_Start shows the box; a Connect the tool presses by
+    // itself again and again (reconnecting) must not stack boxes, and reports only the signal.
+    enum class FailureReport { Box, SignalOnly };
+
     // Cmd_Start with the text of `ComPort`: close, choose the port, open, send the connect
-    // command, arm the reply timer. A failure shows "Wrong Port!", forgets the link and
-    // reports connectFailed().
-    void connectTo(const QString &portText);
+    // command, arm the reply timer. A failure shows "Wrong Port!" (unless told otherwise),
+    // forgets the link and reports connectFailed().
+    void connectTo(const QString &portText, FailureReport report = FailureReport::Box);
     // The reply timer: the link is reset unless a whole block waits to be read.
     void replyTimedOut();
     // Reply time-out, framing error, receive overflow, device lost: timers stopped, the link's
@@ -116,7 +120,7 @@ private:
     void onReceive();
     // Drops what waits before the first frame start; true when a whole block still waits.
     bool skipToFrameStart();
-    void failConnect(const QString &description);
+    void failConnect(const QString &description, FailureReport report);
     // What a failed connect and a reset both forget: the service mode, the pending writes 0
     // to 15, the identified unit and the open port.
     void forgetLink();

@@ -90,6 +90,8 @@ public:
     // Every waiting byte; the input buffer is empty afterwards. Throws CommError when closed.
     std::vector<std::uint8_t> takeAllInput();
     int inBufferCount() const { return static_cast<int>(m_in.size()); }
+    // Bytes accepted by output() that have not left for the device yet.
+    qint64 bytesToWrite() const { return outputBacklog(); }
     // The waiting bytes, oldest first, left where they are.
     std::span<const std::uint8_t> waitingInput() const;
     // Throws away the oldest `count` waiting bytes (all of them when fewer wait).

@@ -61,3 +61,33 @@ QString portToolTip(const PortResolver &resolver)
     }
     return lines.join(QLatin1Char('\n'));
 }
+
+PortTarget portTarget(const PortResolver &resolver, int port,
+                      const QList<QSerialPortInfo> &adapters)
+{
+    PortTarget target;
+    target.device = resolver.device(port);
+    const QFileInfo info(target.device);
+    target.present = info.exists();
+    if (!target.present)
+        return target;
+    target.resolved = info.canonicalFilePath();
+    for (const QSerialPortInfo &adapter : adapters) {
+        if (QFileInfo(adapter.systemLocation()).canonicalFilePath() == target.resolved) {
+            target.description = adapter.description().trimmed();
+            target.serialNumber = adapter.serialNumber().trimmed();
+            break;
+        }
+    }
+    return target;
+}
+
+QString portMenuText(int port, const PortTarget &target)
+{
+    if (!target.present)
+        return QObject::tr("%1 \u2014 %2 (absent)").arg(port).arg(target.device);
+    QString what = target.description.isEmpty() ? target.resolved : target.description;
+    if (!target.description.isEmpty() && !target.serialNumber.isEmpty())
+        what += QStringLiteral(" (%1)").arg(target.serialNumber);
+    return QStringLiteral("%1 \u2014 %2").arg(port).arg(what);
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QSerialPortInfo>
 #include <QString>
 
 #include <cstdint>
@@ -31,3 +33,20 @@ std::int16_t parsePortNumber(const QString &text);
 
 // One line per port: its number, its device and, for a link, where the link leads now.
 QString portToolTip(const PortResolver &resolver);
+
+// What a port number leads to now.
+struct PortTarget
+{
+    QString device;       // the link path, or /dev/ttyUSB(N-1)
+    bool present = false; // the device, or the link's end, exists
+    QString resolved;     // where the links end, when present
+    QString description;  // the adapter's own name ("FT232R USB UART"), when the system knows it
+    QString serialNumber; // the adapter's serial number, when the system knows it
+};
+// `adapters`: the serial devices the system knows (QSerialPortInfo::availablePorts()).
+PortTarget portTarget(const PortResolver &resolver, int port,
+                      const QList<QSerialPortInfo> &adapters);
+
+// The Port menu's item for a port: "1 — FT232R USB UART (A50285BI)" for an adapter the
+// system names, "3 — /dev/pts/4" for another device, "2 — /dev/ttyUSB1 (absent)".
+QString portMenuText(int port, const PortTarget &target);

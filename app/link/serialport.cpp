@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QMetaObject>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +20,13 @@ DeviceProbe probeDevice(const QString &path)
     probe.exists = true;
     probe.accessible = ::access(native.constData(), R_OK | W_OK) == 0;
     probe.characterDevice = S_ISCHR(st.st_mode);
+    if (probe.characterDevice && probe.accessible) {
+        const int fd = ::open(native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd >= 0) {
+            probe.terminal = ::isatty(fd) == 1;
+            ::close(fd);
+        }
+    }
     return probe;
 }
 
@@ -30,7 +38,7 @@ OpenFailure classifyOpenFailure(QSerialPort::SerialPortError error, const Device
         return OpenFailure::PermissionDenied;
     if (error == QSerialPort::PermissionError)
         return OpenFailure::InUse;
-    if (!probe.characterDevice)
+    if (!probe.characterDevice || !probe.terminal)
         return OpenFailure::NotSerial;
     return OpenFailure::Other;
 }

@@ -8,12 +8,16 @@
 // Why a port could not be opened, in the terms a technician acts on.
 enum class OpenFailure { NoDevice, PermissionDenied, InUse, NotSerial, Other };
 
-// What the file system says about a device path (links followed).
+// What the file system says about a device path (links followed). Called only once opening
+// the path as a serial port failed.
 struct DeviceProbe
 {
     bool exists = false;
     bool accessible = false; // readable and writable by this user
     bool characterDevice = false;
+    // False only for a device that opened and is no terminal (/dev/null, /dev/zero): opening
+    // it as a serial port fails on the first terminal setting.
+    bool terminal = true;
 };
 DeviceProbe probeDevice(const QString &path);
 

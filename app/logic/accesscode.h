@@ -40,11 +40,4 @@ enum class AccessCodeFault {
 // Nothing when `code` can be used.
 std::optional<AccessCodeFault> accessCodeFault(std::u32string_view code);
 
-// The text of `key` in `[section]` of an INI file's bytes, exactly as written after the "=":
-// only the blanks around it are dropped, and nothing in it is a quote, an escape, a list
-// separator or a comment. Nothing when the key is absent; the last one counts when it is given
-// twice. Section and key names are compared exactly.
-std::optional<std::string> rawIniValue(std::string_view fileText, std::string_view section,
-                                       std::string_view key);
-
 } // namespace logic

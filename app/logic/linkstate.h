@@ -9,7 +9,7 @@
 
 // The variables the link, the receiver, the editors and the window's tools share. The window
 // owns one instance for the whole run; a link loss resets only the pending writes 0 to 15, the
-// service mode and which unit is identified, everything else survives it.
+// service mode, the unstored changes and which unit is identified, everything else survives it.
 struct LinkState
 {
     static constexpr std::size_t kImageSize = protocol::kImageSize;
@@ -41,6 +41,10 @@ struct LinkState
     // its frame no longer describes the unit on the line.
     std::uint64_t unitGeneration = 0;
 
+    // Parameter frames went to the ECU since the last Write (Cmd_Write is enabled then): what the
+    // ECU runs with is not stored in it, and closing now would lose it at the next power-off.
+    bool unstoredChanges = false;
+
     // A link loss, a failed connect or the 4/6 (Idle/Turbo) switch: the next live frame
     // identifies the ECU anew, and a decode under way goes no further.
     void forgetUnit()
@@ -49,12 +53,19 @@ struct LinkState
         ++unitGeneration;
     }
 
-    // What a link loss and a failed connect forget.
+    // A parameter frame went on the wire.
+    void parameterSent() { unstoredChanges = true; }
+    // The write command went on the wire: the ECU stores what it runs with.
+    void writeSent() { unstoredChanges = false; }
+
+    // What a link loss and a failed connect forget. The unstored changes go too: the ECU kept
+    // them or dropped them with the link, and the tool cannot tell which.
     void resetOnLinkLoss()
     {
         for (std::size_t p = 0; p < 16; ++p)
             PendingWrite[p] = false;
         serviceMode = false;
+        unstoredChanges = false;
         forgetUnit();
     }
 };

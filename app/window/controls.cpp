@@ -3,8 +3,12 @@
 #include "binding/units.h"
 
 #include <QAbstractButton>
+#include <QCalendarWidget>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QPainter>
+#include <QStyle>
+#include <QTableView>
 
 #include <cmath>
 
@@ -26,6 +30,30 @@ QColor colorFromText(const QString &text)
     bool ok = false;
     const quint32 v = t.toUInt(&ok, 16);
     return ok ? colorFromBgr(v) : QColor();
+}
+
+void fitDayNames(QCalendarWidget *calendar)
+{
+    calendar->setHorizontalHeaderFormat(QCalendarWidget::ShortDayNames);
+    const auto *view = calendar->findChild<QTableView *>();
+    const QAbstractItemModel *model = view ? view->model() : nullptr;
+    if (!model || model->columnCount() == 0)
+        return;
+    // The table spans the calendar inside its frame; the columns share its width. A cell's
+    // text keeps a margin on each side.
+    const int frame = 2 * view->frameWidth();
+    const qreal column = (calendar->width() - frame) / qreal(model->columnCount());
+    const int margin =
+        2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    for (int c = 0; c < model->columnCount(); ++c) {
+        const QModelIndex header = model->index(0, c);
+        const QVariant font = model->data(header, Qt::FontRole);
+        const QFontMetricsF metrics(font.canConvert<QFont>() ? font.value<QFont>() : view->font());
+        if (metrics.horizontalAdvance(model->data(header).toString()) + margin > column) {
+            calendar->setHorizontalHeaderFormat(QCalendarWidget::SingleLetterDayNames);
+            return;
+        }
+    }
 }
 
 void setBackColor(QWidget *w, const QColor &c)

@@ -8,6 +8,7 @@
 #include <QString>
 
 class QAbstractButton;
+class QCalendarWidget;
 class QLabel;
 class QWidget;
 
@@ -22,6 +23,10 @@ QColor colorFromText(const QString &text); // "&HBBGGRR"
 
 void setBackColor(QWidget *w, const QColor &c);
 void setForeColor(QWidget *w, const QColor &c);
+
+// The calendar's day headers as short names ("Mon") when every one fits its column at the
+// calendar's present width, else as single letters, so that none is cut short ("M…").
+void fitDayNames(QCalendarWidget *calendar);
 
 // A straight line between two points of its container, in twips.
 class Line : public QFrame

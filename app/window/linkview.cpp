@@ -16,7 +16,6 @@ LinkView::LinkView(Form &form, LinkSession &session, QObject *parent)
     connect(m_form.Cmd_Start, &QPushButton::clicked, &session,
             [this, &session] { session.connectTo(m_form.ComPort->currentText()); });
     connect(m_form.Cmd_Write, &QPushButton::clicked, &session, &LinkSession::writeClicked);
-    connect(m_form.Cmd_End, &QPushButton::clicked, &session, &LinkSession::endClicked);
     connect(m_form.TimOut, &QTimer::timeout, &session, &LinkSession::replyTimedOut);
     connect(m_form.Tim, &QTimer::timeout, &session, &LinkSession::reopen);
     connect(&session, &LinkSession::linkLost, this, [this] { showUnconnected(true); });

@@ -5,9 +5,10 @@
 struct Form;
 class LinkSession;
 
-// The window's side of the link: Connect, Write and Close drive the session, the form's
-// `TimOut` and `Tim` run its reply and reopen handlers, and the window takes the unconnected
-// look when the session reports the link lost or a connect failed.
+// The window's side of the link: Connect and Write drive the session, the form's `TimOut` and
+// `Tim` run its reply and reopen handlers, and the window takes the unconnected look when the
+// session reports the link lost or a connect failed. Close goes through the window, which asks
+// about unstored changes first.
 class LinkView : public QObject
 {
     Q_OBJECT

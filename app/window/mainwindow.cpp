@@ -3,15 +3,21 @@
 #include "binding/units.h"
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
+#include "link/configfolder.h"
 #include "link/linksession.h"
 #include "link/messages.h"
 #include "link/mscom.h"
 #include "link/portresolver.h"
 #include "link/serialport.h"
+#include "link/settingsfile.h"
+#include "window/clientarea.h"
+#include "window/commandline.h"
 #include "window/controls.h"
 #include "window/editorpanel.h"
 #include "window/formloader.h"
+#include "window/help.h"
 #include "window/linkevents.h"
+#include "window/linkstatusview.h"
 #include "window/linkview.h"
 #include "window/messageboxsink.h"
 #include "window/pictures.h"
@@ -20,13 +26,24 @@
 #include "window/switches.h"
 #include "window/turbotablepanel.h"
 
+#include <QActionGroup>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLayout>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
 
@@ -58,7 +75,8 @@ template <typename F> void guarded(F &&handler) noexcept
 MainWindow::MainWindow(ControlLoader &controls) : MainWindow(controls, Services{}) {}
 
 MainWindow::MainWindow(ControlLoader &controls, Services services, QWidget *parent)
-    : QWidget(parent), m_services(std::move(services)), m_pendingEvents(m_services.runPendingEvents)
+    : QMainWindow(parent), m_services(std::move(services)), m_controlLoader(controls),
+      m_pendingEvents(m_services.runPendingEvents)
 {
     initFormResources();
     if (!m_services.now)
@@ -71,24 +89,40 @@ MainWindow::MainWindow(ControlLoader &controls, Services services, QWidget *pare
         m_services.warn = [](const QString &text) {
             std::fprintf(stderr, "%s\n", text.toLocal8Bit().constData());
         };
+    if (!m_services.ports)
+        m_services.ports = PortResolver::fromEnvironment();
+    if (!m_services.adapters)
+        m_services.adapters = [] { return QSerialPortInfo::availablePorts(); };
     m_background = pictures::background();
-    setAttribute(Qt::WA_OpaquePaintEvent);
+
+    // The form's client area, inside a scroll area that only scrolls when the screen is too
+    // small for the window.
+    m_clientArea = new ClientArea(m_background);
+    m_scrollArea = new QScrollArea(this);
+    m_scrollArea->setObjectName(QStringLiteral("formScrollArea"));
+    m_scrollArea->setFrameShape(QFrame::NoFrame);
+    m_scrollArea->setFocusPolicy(Qt::NoFocus);
+    m_scrollArea->setWidget(m_clientArea);
+    setCentralWidget(m_scrollArea);
 
     FormLoader loader(controls);
-    m_ready = loader.load(QStringLiteral(":/forms/test.form.json"), this, m_form, m_controls,
-                          &m_loadError);
+    m_ready = loader.load(QStringLiteral(":/forms/test.form.json"), m_clientArea, m_form,
+                          m_controls, &m_loadError);
     if (!m_ready)
         return;
+    m_formTitle = m_clientArea->windowTitle();
+    setObjectName(QStringLiteral("MainWindow"));
+    setWindowIcon(m_clientArea->windowIcon());
+    updateTitle();
 
-    m_serial = m_services.makeSerial
-                   ? m_services.makeSerial()
-                   : std::make_unique<SerialPort>(PortResolver::fromEnvironment());
-    MessageSink *messages = m_services.messages;
-    if (!messages) {
+    m_serial = m_services.makeSerial ? m_services.makeSerial()
+                                     : std::make_unique<SerialPort>(*m_services.ports);
+    m_messages = m_services.messages;
+    if (!m_messages) {
         m_ownMessages = std::make_unique<MessageBoxSink>(this);
-        messages = m_ownMessages.get();
+        m_messages = m_ownMessages.get();
     }
-    m_session = std::make_unique<LinkSession>(m_link, *m_serial, *messages, *m_form.TimOut,
+    m_session = std::make_unique<LinkSession>(m_link, *m_serial, *m_messages, *m_form.TimOut,
                                               *m_form.Tim, m_services.endProgram);
     m_linkView = std::make_unique<LinkView>(m_form, *m_session);
     m_receiver = std::make_unique<Receiver>(m_form, m_link, *m_serial, *m_session, m_events);
@@ -103,9 +137,15 @@ MainWindow::MainWindow(ControlLoader &controls, Services services, QWidget *pare
         accessCode = setting.code;
     }
     m_serviceMode = std::make_unique<ServiceMode>(m_form, m_link, accessCode);
+    statusBar()->setSizeGripEnabled(false);
+    m_linkStatus = std::make_unique<LinkStatusView>(*statusBar(), m_form, *m_session, m_events,
+                                                    *m_serial, *m_services.ports, m_services.now);
 
     startUp();
+    createMenus();
+    readSettings();
     connectHandlers();
+    fitToScreen(QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
 }
 
 MainWindow::~MainWindow()
@@ -132,12 +172,16 @@ void MainWindow::startUp()
     painter.end();
     pic1->setPicture(under);
 
-    // Port "1" is chosen until the technician picks another.
+    // Port "1" is chosen until the technician picks another. Its tooltip says what each number
+    // means, built afresh whenever it shows.
     m_form.ComPort->setCurrentIndex(0);
-    m_form.ComPort->setToolTip(portToolTip(PortResolver::fromEnvironment()));
+    m_form.ComPort->setToolTip(portToolTip(*m_services.ports));
 
     // The form holds the first table cell; the other 17 are its copies.
     createTableCells();
+
+    // The calendar's region is narrow: day names that would be cut short become letters.
+    ui::fitDayNames(m_form.Calendar1);
 
     writeClock();
 }
@@ -182,6 +226,37 @@ void MainWindow::createTableCells()
 void MainWindow::connectHandlers()
 {
     connect(m_form.Ti, &QTimer::timeout, this, [this] { guarded([this] { writeClock(); }); });
+    connect(m_form.Cmd_End, &QPushButton::clicked, this,
+            [this] { guarded([this] { onCloseClicked(); }); });
+    m_clientArea->setBackgroundClickHandler(
+        [this] { guarded([this] { m_serviceMode->onWindowClick(); }); });
+
+    // Unstored changes: parameters sent since the last Write; a link loss or a failed connect
+    // has already forgotten them when it is reported.
+    connect(&m_events, &LinkEvents::parameterSent, this, [this] {
+        m_link.parameterSent();
+        updateTitle();
+    });
+    connect(m_session.get(), &LinkSession::writeSent, this, [this] {
+        m_link.writeSent();
+        updateTitle();
+    });
+    connect(m_session.get(), &LinkSession::linkLost, this, [this] {
+        updateTitle();
+        if (m_storingBeforeClose)
+            abandonClose(tr("The link to the ECU was lost before the Write command left: the "
+                            "changes may not be stored. The window stays open."));
+    });
+    connect(m_session.get(), &LinkSession::connectFailed, this, [this] { updateTitle(); });
+    // A Write that found the port closed for a resynchronising pause goes once it is open
+    // again (the session's reopen handler runs first).
+    connect(m_form.Tim, &QTimer::timeout, this, [this] {
+        if (m_storingBeforeClose && m_link.unstoredChanges)
+            guarded([this] { sendWriteBeforeClose(); });
+    });
+    m_wireWait.setInterval(10);
+    connect(&m_wireWait, &QTimer::timeout, this, [this] { guarded([this] { checkWriteLeft(); }); });
+
     m_session->setReceiveHandler([this] { guarded([this] { m_receiver->onReceive(); }); });
     m_receiver->setTableDisplay([this] { m_table->ShowTable(); });
     m_editors->connectHandlers();
@@ -258,47 +333,364 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
         const bool movesFocus = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
         if (!movesFocus && !key->text().isEmpty())
             guarded([&] { onKeyPreview(watched, key->text()); });
+    } else if (watched == m_form.ComPort && event->type() == QEvent::ToolTip) {
+        // A link made since start-up shows too.
+        m_form.ComPort->setToolTip(portToolTip(*m_services.ports));
     } else if (watched == m_form.LabWeb && event->type() == QEvent::MouseButtonRelease) {
         if (m_form.LabWeb->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
             guarded([this] { onLabWebClick(); });
     }
-    return QWidget::eventFilter(watched, event);
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void MainWindow::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::ActivationChange && isActiveWindow() && m_ready)
         writeClock();
-    QWidget::changeEvent(event);
+    QMainWindow::changeEvent(event);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
 {
-    if (m_session)
-        guarded([this] { m_session->closeRequested(); });
+    if (!m_session) {
+        event->accept();
+        return;
+    }
+    if (!std::exchange(m_closeAgreed, false)) {
+        const CloseChoice choice = askBeforeClosing();
+        if (choice != CloseChoice::Close) {
+            event->ignore();
+            if (choice == CloseChoice::StoreFirst)
+                guarded([this] { storeThenClose(CloseKind::CloseRequest); });
+            return;
+        }
+    }
+    guarded([this] { m_session->closeRequested(); });
     event->accept();
-}
-
-void MainWindow::mousePressEvent(QMouseEvent *event)
-{
-    // A click on the window's own surface, outside its panels and controls (a label lets the
-    // press through to the window, but it is still the label's).
-    if (m_serviceMode && !childAt(event->position().toPoint()))
-        guarded([this] { m_serviceMode->onWindowClick(); });
-    QWidget::mousePressEvent(event);
 }
 
 void MainWindow::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
-    if (m_ready)
-        watchFocusWhileInactive();
+    QMainWindow::showEvent(event);
+    if (!m_ready)
+        return;
+    watchFocusWhileInactive();
+    watchScreen();
+    if (std::exchange(m_connectWhenShown, false))
+        QMetaObject::invokeMethod(
+            this, [this] { m_form.Cmd_Start->click(); }, Qt::QueuedConnection);
 }
 
-void MainWindow::paintEvent(QPaintEvent *)
+void MainWindow::createMenus()
 {
-    // White client area with the drawing from the top-left corner at natural size.
-    QPainter p(this);
-    p.fillRect(rect(), Qt::white);
-    p.drawImage(QPointF(0, 0), m_background);
+    // File: the tools' items go above the separator; Quit is the window's close request.
+    m_fileMenu = menuBar()->addMenu(tr("&File"));
+    m_fileToolsEnd = m_fileMenu->addSeparator();
+    m_quit = m_fileMenu->addAction(tr("&Quit"), this, &QWidget::close);
+    m_quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+
+    m_portMenu = menuBar()->addMenu(tr("&Port"));
+    m_assignAdapters = m_portMenu->addAction(tr("&Assign adapters\u2026"));
+    m_assignAdapters->setEnabled(false);
+    m_reconnect = m_portMenu->addAction(tr("&Reconnect automatically"));
+    m_reconnect->setCheckable(true);
+    connect(m_reconnect, &QAction::toggled, this, &MainWindow::onReconnectToggled);
+    m_portMenu->addSeparator();
+    m_portGroup = new QActionGroup(this);
+    m_portGroup->setExclusive(true);
+    // What a number means changes as adapters come and go and links are made.
+    connect(m_portMenu, &QMenu::aboutToShow, this,
+            [this] { guarded([this] { rebuildPortActions(); }); });
+    connect(m_form.ComPort, &QComboBox::currentIndexChanged, this, [this](int index) {
+        for (std::size_t i = 0; i < m_portActions.size(); ++i)
+            m_portActions[i]->setChecked(static_cast<int>(i) == index);
+    });
+    rebuildPortActions();
+
+    m_helpMenu = menuBar()->addMenu(tr("&Help"));
+    m_userGuide = m_helpMenu->addAction(tr("&User guide"), this,
+                                        [this] { guarded([this] { openUserGuide(); }); });
+    m_userGuide->setShortcut(QKeySequence::HelpContents);
+    m_about = m_helpMenu->addAction(tr("&About Orvane"), this,
+                                    [this] { guarded([this] { showAbout(); }); });
+}
+
+QAction *MainWindow::addFileAction(const QString &text)
+{
+    auto *action = new QAction(text, m_fileMenu);
+    m_fileMenu->insertAction(m_fileToolsEnd, action);
+    return action;
+}
+
+void MainWindow::addFileSeparator()
+{
+    m_fileMenu->insertSeparator(m_fileToolsEnd);
+}
+
+QMenu *MainWindow::addMenu(const QString &title)
+{
+    auto *menu = new QMenu(title, menuBar());
+    menuBar()->insertMenu(m_portMenu->menuAction(), menu);
+    return menu;
+}
+
+void MainWindow::rebuildPortActions()
+{
+    for (QAction *action : m_portActions)
+        delete action;
+    m_portActions.clear();
+    const QList<QSerialPortInfo> adapters = m_services.adapters();
+    for (int port = MSCom::kFirstPort; port <= MSCom::kLastPort; ++port) {
+        auto *action = new QAction(
+            portMenuText(port, portTarget(*m_services.ports, port, adapters)), m_portMenu);
+        action->setCheckable(true);
+        action->setChecked(m_form.ComPort->currentIndex() == port - MSCom::kFirstPort);
+        m_portGroup->addAction(action);
+        m_portMenu->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this, port] { m_form.ComPort->setCurrentIndex(port - MSCom::kFirstPort); });
+        m_portActions.push_back(action);
+    }
+}
+
+QString MainWindow::settingsFile() const
+{
+    return m_services.settingsFile.value_or(settingsFilePath());
+}
+
+void MainWindow::readSettings()
+{
+    const QString path = settingsFile();
+    if (path.isEmpty())
+        return;
+    QString error;
+    const auto reconnect =
+        readSetting(path, QStringLiteral("link"), QStringLiteral("reconnect"), &error);
+    if (!error.isEmpty())
+        m_services.warn(QStringLiteral("orvane: %1").arg(error));
+    const bool on = reconnect && reconnect->trimmed() == QLatin1String("true");
+    const QSignalBlocker quiet(m_reconnect); // read, not changed: nothing to write back
+    m_reconnect->setChecked(on);
+    m_linkStatus->setReconnect(on);
+}
+
+void MainWindow::onReconnectToggled(bool on)
+{
+    m_linkStatus->setReconnect(on);
+    const QString path = settingsFile();
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!writeSetting(path, QStringLiteral("link"), QStringLiteral("reconnect"),
+                      on ? QStringLiteral("true") : QStringLiteral("false"), &error))
+        m_messages->warn(tr("Settings"),
+                         tr("The setting is used for this run but cannot be kept: %1.").arg(error));
+}
+
+void MainWindow::openUserGuide()
+{
+    const QString path =
+        m_services.userGuide.value_or(userGuidePath(QCoreApplication::applicationDirPath()));
+    if (!QFileInfo(path).isFile()) {
+        m_messages->warn(tr("User guide"),
+                         tr("The user guide is not installed: %1 was not found.").arg(path));
+        return;
+    }
+    m_services.openUrl(QUrl::fromLocalFile(path));
+}
+
+void MainWindow::showAbout()
+{
+    if (m_aboutBox) {
+        m_aboutBox->raise();
+        m_aboutBox->activateWindow();
+        return;
+    }
+    AboutFacts facts;
+    facts.libraryPath = m_controlLoader.loadedPath();
+    facts.libraryVersion = m_controlLoader.loadedVersion();
+    facts.configFolder = m_services.ports->configHome() + QStringLiteral("/orvane");
+    facts.settingsFile = settingsFile();
+    // Not modal to the program: the link goes on while it is read.
+    auto *box = new QMessageBox(QMessageBox::Information, tr("About Orvane"), aboutText(facts),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("aboutBox"));
+    box->setTextFormat(Qt::PlainText);
+    box->setIconPixmap(windowIcon().pixmap(64, 64));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::NonModal);
+    m_aboutBox = box;
+    box->show();
+}
+
+void MainWindow::updateTitle()
+{
+    setWindowTitle(m_link.unstoredChanges ? tr("%1 \u2014 changes not stored").arg(m_formTitle)
+                                          : m_formTitle);
+}
+
+bool MainWindow::linkUp() const
+{
+    // Up while the port is open, and during the pause that resynchronises it.
+    return m_serial && (m_serial->portOpen() || m_form.Tim->isActive());
+}
+
+MainWindow::CloseChoice MainWindow::askBeforeClosing()
+{
+    if (!m_link.unstoredChanges) {
+        // Nothing to ask; a Write that is still leaving goes with the port's close.
+        m_wireWait.stop();
+        m_storingBeforeClose.reset();
+        return CloseChoice::Close;
+    }
+    Question question;
+    question.title = m_formTitle;
+    question.text = tr("The ECU has changes that are not stored. Store them now?");
+    question.answers = {{tr("Store and close"), Question::Role::Accept},
+                        {tr("Close without storing"), Question::Role::Destructive},
+                        {tr("Cancel"), Question::Role::Reject}};
+    question.defaultAnswer = 0;
+    question.escapeAnswer = 2;
+    switch (m_messages->ask(question)) {
+    case 0:
+        return CloseChoice::StoreFirst;
+    case 1:
+        m_storingBeforeClose.reset();
+        return CloseChoice::Close;
+    default:
+        // Everything stays as it was, a Write waiting for the port included.
+        m_storingBeforeClose.reset();
+        return CloseChoice::Stay;
+    }
+}
+
+void MainWindow::onCloseClicked()
+{
+    switch (askBeforeClosing()) {
+    case CloseChoice::Close:
+        m_session->endClicked();
+        break;
+    case CloseChoice::StoreFirst:
+        storeThenClose(CloseKind::CloseButton);
+        break;
+    case CloseChoice::Stay:
+        break;
+    }
+}
+
+void MainWindow::storeThenClose(CloseKind kind)
+{
+    m_storingBeforeClose = kind;
+    if (m_link.unstoredChanges) {
+        sendWriteBeforeClose();
+        return;
+    }
+    // The link went down while the question was open: the changes went with it.
+    abandonClose(tr("The link to the ECU was lost: the changes could not be stored. The window "
+                    "stays open."));
+}
+
+void MainWindow::sendWriteBeforeClose()
+{
+    m_session->writeClicked();
+    if (!m_link.unstoredChanges) {
+        checkWriteLeft();
+        return;
+    }
+    // Not sent: the port is closed for a resynchronising pause, and the Write goes when it is
+    // open again; or the port did not take it, and the changes cannot be stored now.
+    if (!m_form.Tim->isActive())
+        abandonClose(tr("The Write command could not be sent: the changes are not stored. The "
+                        "window stays open."));
+}
+
+void MainWindow::checkWriteLeft()
+{
+    if (!m_storingBeforeClose)
+        return;
+    if (m_serial->bytesToWrite() > 0) {
+        if (!m_wireWait.isActive())
+            m_wireWait.start();
+        return;
+    }
+    finishClose();
+}
+
+void MainWindow::finishClose()
+{
+    m_wireWait.stop();
+    const CloseKind kind = *std::exchange(m_storingBeforeClose, std::nullopt);
+    if (kind == CloseKind::CloseButton) {
+        m_session->endClicked();
+        return;
+    }
+    m_closeAgreed = true;
+    close();
+}
+
+void MainWindow::abandonClose(const QString &why)
+{
+    m_wireWait.stop();
+    m_storingBeforeClose.reset();
+    m_messages->warn(m_formTitle, why);
+}
+
+void MainWindow::applyStartOptions(const StartOptions &options)
+{
+    if (options.port)
+        m_form.ComPort->setCurrentIndex(*options.port - MSCom::kFirstPort);
+    m_connectWhenShown = options.connect;
+}
+
+void MainWindow::watchScreen()
+{
+    QWindow *handle = windowHandle();
+    if (!handle || handle == m_screenWindow)
+        return;
+    m_screenWindow = handle;
+    const auto fit = [this] {
+        if (QScreen *screen = windowHandle() ? windowHandle()->screen() : nullptr)
+            fitToScreen(screen->availableGeometry().size());
+    };
+    connect(handle, &QWindow::screenChanged, this, [this, fit](QScreen *screen) {
+        fit();
+        if (screen)
+            connect(screen, &QScreen::availableGeometryChanged, this, fit, Qt::UniqueConnection);
+    });
+    if (QScreen *screen = handle->screen())
+        connect(screen, &QScreen::availableGeometryChanged, this, fit);
+    fit();
+}
+
+void MainWindow::fitToScreen(const QSize &available)
+{
+    const QSize form = m_clientArea->size();
+    // The whole window as the form wants it: menu bar, form, status bar.
+    m_scrollArea->setFixedSize(form);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+    layout()->activate();
+    const QSize whole = sizeHint();
+    // The frame the window system draws around the window, once it is known.
+    const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
+    const QSize room = available - frame;
+    m_formScrolls = whole.width() > room.width() || whole.height() > room.height();
+    if (!m_formScrolls) {
+        setMinimumSize(whole);
+        setMaximumSize(whole);
+        return;
+    }
+    // The window takes what the screen has, and the form scrolls inside it, so that Write and
+    // Close can always be reached.
+    layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+    m_scrollArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_scrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scrollArea);
+    m_scrollArea->setMinimumSize(QSize(4 * bar, 4 * bar));
+    m_scrollArea->setMaximumSize(form + QSize(bar, bar));
+    const QSize around = whole - form; // menu bar and status bar
+    setMinimumSize(around + m_scrollArea->minimumSize());
+    setMaximumSize(whole + QSize(bar, bar));
+    resize(room.boundedTo(maximumSize()).expandedTo(minimumSize()));
 }

@@ -10,6 +10,7 @@ class MessageBoxSink : public MessageSink
 public:
     explicit MessageBoxSink(QWidget *parent) : m_parent(parent) {}
     void warn(const QString &title, const QString &text) override;
+    int ask(const Question &question) override;
 
 private:
     QWidget *m_parent;

@@ -1,6 +1,8 @@
 #include "window/pictures.h"
 
 #include <QFont>
+#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -97,20 +99,33 @@ QImage logo()
     p.setBrush(QColor(230, 40, 30));
     p.drawPath(flame);
 
+    // The name and the line under it, each as large as fits beside the mark.
+    const QRectF nameBox(136, 22, 250, 60);
+    const QRectF lineBox(138, 84, 248, 40);
+    const QString name = QStringLiteral("KESTRONA");
+    const QString line = QStringLiteral("gas conversion systems");
     QFont f(QStringLiteral("Arial"));
     f.setBold(true);
     f.setPixelSize(46);
-    p.setFont(f);
+    p.setFont(fitText(f, name, nameBox.width()));
     p.setPen(QColor(0, 90, 170));
-    p.drawText(QRectF(136, 22, 250, 60), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("KESTRONA"));
+    p.drawText(nameBox, Qt::AlignLeft | Qt::AlignVCenter, name);
     f.setPixelSize(20);
     f.setBold(false);
-    p.setFont(f);
+    p.setFont(fitText(f, line, lineBox.width()));
     p.setPen(QColor(90, 90, 90));
-    p.drawText(QRectF(138, 84, 250, 40), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("gas conversion systems"));
+    p.drawText(lineBox, Qt::AlignLeft | Qt::AlignVCenter, line);
     return img;
+}
+
+QFont fitText(QFont font, const QString &text, qreal width)
+{
+    // Pixel sizes, so that the answer does not depend on the screen's resolution.
+    if (font.pixelSize() <= 0)
+        font.setPixelSize(QFontInfo(font).pixelSize());
+    while (font.pixelSize() > 1 && QFontMetricsF(font).horizontalAdvance(text) > width)
+        font.setPixelSize(font.pixelSize() - 1);
+    return font;
 }
 
 QImage icon()

@@ -1,6 +1,7 @@
 #include "window/servicemode.h"
 
 #include "link/configfolder.h"
+#include "logic/inifile.h"
 #include "logic/linkstate.h"
 #include "window/form.h"
 
@@ -46,7 +47,7 @@ ServiceMode::ServiceMode(Form &form, LinkState &state, const std::optional<QStri
 
 QString ServiceMode::settingsPath()
 {
-    return configFolder() + QStringLiteral("/orvane/orvane.conf");
+    return settingsFilePath();
 }
 
 ServiceMode::AccessCodeSetting ServiceMode::accessCodeFromSettings(const QString &path)

@@ -387,8 +387,9 @@ TEST_F(Session, SwitchSendsTheSwitchFrameAndEmptiesTheInput)
 
 TEST_F(Session, CloseButtonEndsAtOnceAndTheCloseRequestClosesThePortFirst)
 {
+    // The window asks about unstored changes first, then hands Close to the session.
     connectLinked();
-    form.Cmd_End->click();
+    session.endClicked();
     EXPECT_EQ(endCalls, 1);
     EXPECT_TRUE(com.portOpen());
 

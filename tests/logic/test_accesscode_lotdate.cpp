@@ -1,4 +1,5 @@
 #include "logic/accesscode.h"
+#include "logic/inifile.h"
 #include "logic/livedecode.h"
 #include "logic/lotdate.h"
 #include "logic/pacing.h"

@@ -39,8 +39,9 @@ inline MainWindow::Services fakeLineServices(FakeSerial *&line, RecordingMessage
 }
 
 // Builds the window without showing it, so that nothing is ever painted. Services the caller
-// leaves empty get quiet stand-ins: no web page opens and the program does not end. nullptr
-// with a description when the window could not be built.
+// leaves empty get quiet stand-ins: no web page opens, the program does not end, and no
+// settings file is read or written (the developer's own settings stay out of the tests).
+// nullptr with a description when the window could not be built.
 inline std::unique_ptr<MainWindow> buildWindow(ControlLoader &loader, MainWindow::Services services,
                                                QString *error,
                                                AccessCode accessCode = AccessCode::Factory)
@@ -51,6 +52,8 @@ inline std::unique_ptr<MainWindow> buildWindow(ControlLoader &loader, MainWindow
         services.openUrl = [](const QUrl &) {};
     if (!services.endProgram)
         services.endProgram = [] {};
+    if (!services.settingsFile)
+        services.settingsFile = QString();
     if (!services.accessCode && accessCode == AccessCode::Factory)
         services.accessCode = QStringLiteral("qhmtqhmt");
     auto window = std::make_unique<MainWindow>(loader, std::move(services));

@@ -136,7 +136,7 @@ TEST_F(ServiceModeTest, InvalidLotCaptionOpensTheCalendarAtToday)
     // A click on the window's own surface hides the calendar.
     QTest::mouseClick(form().LabLot, Qt::LeftButton);
     ASSERT_TRUE(form().Calendar1->isVisible());
-    QTest::mouseClick(window.get(), Qt::LeftButton, {}, QPoint(790, 566));
+    QTest::mouseClick(form().Test, Qt::LeftButton, {}, QPoint(790, 566));
     EXPECT_TRUE(form().Calendar1->isHidden());
 }
 

@@ -4,6 +4,8 @@
 #include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QTimer>
 
 #include "window/controls.h"
@@ -21,8 +23,15 @@ TEST_F(WindowTest, StartState)
 {
     Form &f = form();
     EXPECT_EQ(window->windowTitle(), "GAS Calibration");
+    // The client area keeps the form's size; the window grows by the menu bar above it and the
+    // status bar below it, and nothing else.
+    EXPECT_EQ(f.Test->size(), QSize(11910 / 15, 8520 / 15));
+    EXPECT_EQ(f.Test->mapTo(window.get(), QPoint(0, 0)), QPoint(0, window->menuBar()->height()));
     EXPECT_EQ(window->width(), 11910 / 15);
-    EXPECT_EQ(window->height(), 8520 / 15);
+    EXPECT_EQ(window->height(),
+              window->menuBar()->height() + 8520 / 15 + window->statusBar()->height());
+    EXPECT_EQ(window->statusBar()->y(), window->menuBar()->height() + 8520 / 15);
+    EXPECT_FALSE(window->formScrolls());
 
     for (QWidget *hidden :
          {f.Pic1, f.Pic2, static_cast<QWidget *>(f.Calendar1), static_cast<QWidget *>(f.Cmd_TB),
@@ -162,12 +171,12 @@ TEST_F(WindowTest, DescriptionsFollowWhatTheControlsShow)
         }
     }
 
-    // Every control that shows something says what; only the panels and lines, which show
-    // nothing of their own, have no description.
+    // Every control that shows something says what; only the client area, the panels and the
+    // lines, which show nothing of their own, have no description.
     const auto widgets = window->findChildren<QWidget *>();
     for (QWidget *w : widgets) {
         if (w->accessibleName().isEmpty() || qobject_cast<ui::Panel *>(w) ||
-            qobject_cast<ui::Line *>(w))
+            qobject_cast<ui::Line *>(w) || w == f.Test)
             continue;
         EXPECT_FALSE(w->accessibleDescription().isEmpty()) << w->accessibleName().toStdString();
     }

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// What the command line asks of the window at start.
+struct StartOptions
+{
+    std::optional<int> port; // --port N: the port chosen in the port list
+    bool connect = false;    // --connect: Connect pressed once the window is shown
+};
+
+// The command line read: either the program runs with `options`, or it ends at once with
+// `exitCode`, having printed `output` on standard output (--help, --version) and `error` on
+// standard error (a usage error).
+struct CommandLine
+{
+    std::optional<StartOptions> options;
+    int exitCode = 0;
+    QString output;
+    QString error;
+};
+
+// The exit status of a usage error: an unknown option, a missing or bad value.
+inline constexpr int kUsageExitStatus = 2;
+
+// `arguments` as the program got them, its own name first. Every option is listed in one
+// table in commandline.cpp: an option is added there, with a member of StartOptions, and taken
+// up in MainWindow::applyStartOptions.
+CommandLine readCommandLine(const QStringList &arguments);
