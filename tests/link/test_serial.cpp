@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -251,6 +252,65 @@ TEST_F(Resolver, LinkInTheConfigFolderElseTheUsbAdapter)
     EXPECT_TRUE(lines[4].endsWith(QStringLiteral("(missing)")));
 }
 
+TEST_F(Resolver, WhatEachPortLeadsToNow)
+{
+    const QString file = dir.path() + QStringLiteral("/device");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString link = dir.path() + QStringLiteral("/orvane/ports/com3");
+    const QString dangling = dir.path() + QStringLiteral("/orvane/ports/com4");
+    ASSERT_TRUE(QFile::link(file, link));
+    ASSERT_TRUE(QFile::link(dir.path() + QStringLiteral("/gone"), dangling));
+
+    const PortTarget linked = portTarget(resolver, 3, {});
+    EXPECT_EQ(linked.device, link);
+    EXPECT_TRUE(linked.present);
+    EXPECT_EQ(linked.resolved, QFileInfo(file).canonicalFilePath());
+
+    const PortTarget gone = portTarget(resolver, 4, {});
+    EXPECT_EQ(gone.device, dangling);
+    EXPECT_FALSE(gone.present);
+
+    // A link made after the first look is seen at the next.
+    EXPECT_FALSE(portTarget(resolver, 6, {}).device.contains(QStringLiteral("com6")));
+    ASSERT_TRUE(QFile::link(file, dir.path() + QStringLiteral("/orvane/ports/com6")));
+    EXPECT_TRUE(portTarget(resolver, 6, {}).present);
+}
+
+TEST(PortMenu, ItemTextsSayWhatEachNumberMeans)
+{
+    struct Case
+    {
+        int port;
+        PortTarget target;
+        const char *text;
+    };
+    const Case cases[] = {
+        {1,
+         {QStringLiteral("/home/u/.config/orvane/ports/com1"), true, QStringLiteral("/dev/ttyUSB0"),
+          QStringLiteral("FT232R USB UART"), QStringLiteral("A50285BI")},
+         "1 \u2014 FT232R USB UART (A50285BI)"},
+        {2, {QStringLiteral("/dev/ttyUSB1"), false, {}, {}, {}}, "2 \u2014 /dev/ttyUSB1 (absent)"},
+        {3,
+         {QStringLiteral("/cfg/orvane/ports/com3"), true, QStringLiteral("/dev/pts/4"), {}, {}},
+         "3 \u2014 /dev/pts/4"},
+        {4,
+         {QStringLiteral("/dev/ttyUSB3"),
+          true,
+          QStringLiteral("/dev/ttyUSB3"),
+          QStringLiteral("USB2.0-Serial"),
+          {}},
+         "4 \u2014 USB2.0-Serial"},
+        {5,
+         {QStringLiteral("/cfg/orvane/ports/com5"), false, {}, {}, {}},
+         "5 \u2014 /cfg/orvane/ports/com5 (absent)"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(portMenuText(c.port, c.target), QString::fromUtf8(c.text));
+}
+
 TEST(ResolverEnvironment, XdgConfigHomeWhenAbsoluteElseHomeConfig)
 {
     const harness::ScopedEnv configHome("XDG_CONFIG_HOME", "/srv/cfg");
@@ -275,6 +335,7 @@ TEST(OpenFailure, ClassifiedFromTheErrorAndTheDevice)
     const DeviceProbe forbidden{true, false, true};
     const DeviceProbe serial{true, true, true};
     const DeviceProbe plainFile{true, true, false};
+    const DeviceProbe nullDevice{true, true, true, false}; // /dev/null: no terminal
     const Case cases[] = {
         {QSerialPort::DeviceNotFoundError, missing, OpenFailure::NoDevice},
         {QSerialPort::DeviceNotFoundError, serial, OpenFailure::NoDevice}, // node without adapter
@@ -283,6 +344,8 @@ TEST(OpenFailure, ClassifiedFromTheErrorAndTheDevice)
         {QSerialPort::UnknownError, plainFile, OpenFailure::NotSerial},
         {QSerialPort::UnsupportedOperationError, plainFile, OpenFailure::NotSerial},
         {QSerialPort::UnknownError, serial, OpenFailure::Other},
+        {QSerialPort::UnsupportedOperationError, nullDevice, OpenFailure::NotSerial},
+        {QSerialPort::PermissionError, nullDevice, OpenFailure::InUse},
         {QSerialPort::OpenError, missing, OpenFailure::NoDevice},
     };
     for (const Case &c : cases)

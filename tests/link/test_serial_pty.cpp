@@ -230,16 +230,21 @@ TEST_F(RealPort, PortInUseIsSaidSo)
     EXPECT_TRUE(text.contains(QStringLiteral("in use by another program"))) << text.toStdString();
 }
 
-TEST_F(RealPort, PlainFileIsNoSerialDevice)
+TEST_F(RealPort, PlainFileOrOtherDeviceIsNoSerialDevice)
 {
-    const QString path = config.path() + QStringLiteral("/notes.txt");
+    const QString notes = config.path() + QStringLiteral("/notes.txt");
     {
-        QFile f(path);
+        QFile f(notes);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    ASSERT_TRUE(QFile::link(path, linkPath(3)));
-    const QString text = openFailure(3);
-    EXPECT_TRUE(text.contains(QStringLiteral("not a serial device"))) << text.toStdString();
+    // The system's own words for both would be "Inappropriate ioctl for device".
+    for (const QString &target : {notes, QStringLiteral("/dev/null")}) {
+        QFile::remove(linkPath(3));
+        ASSERT_TRUE(QFile::link(target, linkPath(3)));
+        const QString text = openFailure(3);
+        EXPECT_TRUE(text.contains(QStringLiteral("not a serial device"))) << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("ioctl"))) << text.toStdString();
+    }
 }
 
 TEST_F(RealPort, DeviceWithoutPermissionNamesTheDialoutGroup)

@@ -6,6 +6,8 @@
 
 #include "protocol/frames.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -360,6 +362,31 @@ TEST_F(Session, FailedConnectShowsWrongPortAndLeavesTheWindowUnconnected)
         EXPECT_TRUE(state.PendingWrite[40]);
         session.resetLink();
     }
+}
+
+TEST_F(Session, AConnectTheToolPressesItselfFailsWithoutABox)
+{
+    // Reconnecting presses Connect every two seconds while the adapter is away: a box for each
+    // try would stack up on the screen.
+    connectLinked();
+    lookLinked();
+    state.serviceMode = true;
+    QSignalSpy failed(&session, &LinkSession::connectFailed);
+    com.setOpenFailure(QStringLiteral("Port 1 (/dev/x): no such device."));
+    session.connectTo(QStringLiteral("1"), LinkSession::FailureReport::SignalOnly);
+    com.setOpenFailure(std::nullopt);
+
+    EXPECT_TRUE(messages.boxes.empty());
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_EQ(failed[0][0].toString(), QStringLiteral("Port 1 (/dev/x): no such device."));
+    EXPECT_FALSE(com.portOpen());
+    EXPECT_TRUE(looksUnconnected());
+    EXPECT_FALSE(state.serviceMode);
+
+    QSignalSpy up(&session, &LinkSession::linkUp);
+    session.connectTo(QStringLiteral("1"), LinkSession::FailureReport::SignalOnly);
+    EXPECT_EQ(up.size(), 1);
+    EXPECT_TRUE(com.portOpen());
 }
 
 TEST_F(Session, WriteSendsTheWriteFrameAndChangesNothingElse)

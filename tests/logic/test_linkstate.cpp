@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 TEST(LinkState, StartValues)
 {
     LinkState s;
@@ -43,4 +45,37 @@ TEST(LinkState, LinkLossForgetsOnlyLowPendingWritesAndServiceMode)
     // The unit is identified anew, and a decode under way notices.
     EXPECT_FALSE(s.identified);
     EXPECT_NE(s.unitGeneration, generation);
+}
+
+TEST(LinkState, UnstoredChangesLastFromAParameterSentToTheNextWriteOrLinkLoss)
+{
+    enum class Step { Parameter, Write, LinkLoss };
+    struct Case
+    {
+        const char *what;
+        std::vector<Step> steps;
+        bool unstored;
+    };
+    const Case cases[] = {
+        {"at start", {}, false},
+        {"a parameter sent", {Step::Parameter}, true},
+        {"several parameters", {Step::Parameter, Step::Parameter}, true},
+        {"stored by Write", {Step::Parameter, Step::Write}, false},
+        {"an edit after the Write", {Step::Parameter, Step::Write, Step::Parameter}, true},
+        {"a Write with nothing sent", {Step::Write}, false},
+        {"the link lost", {Step::Parameter, Step::LinkLoss}, false},
+        {"an edit on the new link", {Step::Parameter, Step::LinkLoss, Step::Parameter}, true},
+    };
+    for (const Case &c : cases) {
+        LinkState s;
+        for (Step step : c.steps) {
+            if (step == Step::Parameter)
+                s.parameterSent();
+            else if (step == Step::Write)
+                s.writeSent();
+            else
+                s.resetOnLinkLoss();
+        }
+        EXPECT_EQ(s.unstoredChanges, c.unstored) << c.what;
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "link/mscom.h"
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -39,10 +40,17 @@ public:
     // Ports successfully opened, in order, and how often the port was closed.
     const std::vector<std::int16_t> &opened() const { return m_opened; }
     int closeCount() const { return m_closes; }
+    // Runs as the device closes, for a test that looks at the line at that moment.
+    std::function<void()> onClose;
 
 protected:
     void openDevice(std::int16_t port) override;
-    void closeDevice() override { ++m_closes; }
+    void closeDevice() override
+    {
+        ++m_closes;
+        if (onClose)
+            onClose();
+    }
     void writeDevice(std::span<const std::uint8_t> bytes) override;
     qint64 outputBacklog() const override { return m_backlog; }
 
