@@ -624,8 +624,16 @@ void MainWindow::finishClose()
         m_session->endClicked();
         return;
     }
-    m_closeAgreed = true;
-    close();
+    // After the close request under way, if this runs inside one: a close request made from
+    // within its own handling is dropped.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_closeAgreed = true;
+            close();
+            m_closeAgreed = false;
+        },
+        Qt::QueuedConnection);
 }
 
 void MainWindow::abandonClose(const QString &why)

@@ -56,9 +56,8 @@ TEST_F(SettingsFile, ANewFileIsTheOwnersOnly)
                              QStringLiteral("true"), &error))
         << error.toStdString();
     EXPECT_EQ(read(file), QByteArray("[link]\nreconnect=true\n"));
-    EXPECT_EQ(QFileInfo(file).permissions() &
-                  (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ReadOther |
-                   QFileDevice::WriteOther),
+    EXPECT_EQ(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                               QFileDevice::ReadOther | QFileDevice::WriteOther),
               QFileDevice::Permissions());
 }
 
@@ -95,7 +94,8 @@ TEST_F(SettingsFile, ALinkToTheFileStaysALink)
     ASSERT_TRUE(writeSetting(link, QStringLiteral("link"), QStringLiteral("reconnect"),
                              QStringLiteral("false")));
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-    EXPECT_EQ(read(target), QByteArray("[service]\naccessCode=abcdefgh\n[link]\nreconnect=false\n"));
+    EXPECT_EQ(read(target),
+              QByteArray("[service]\naccessCode=abcdefgh\n[link]\nreconnect=false\n"));
 }
 
 TEST_F(SettingsFile, AFileThatCannotBeWrittenIsSaidSoAndLeftAlone)

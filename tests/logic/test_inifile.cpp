@@ -42,14 +42,14 @@ TEST(IniFile, SettingAValueChangesOnlyItsLine)
          "[other]\nreconnect=x\n[link]\nreconnect=true\n"},
         {"Windows line ends", "[service]\r\naccessCode=abcdefgh\r\n",
          "[service]\r\naccessCode=abcdefgh\r\n[link]\r\nreconnect=true\r\n"},
-        {"Windows line end kept", "[link]\r\nreconnect=false\r\n",
-         "[link]\r\nreconnect=true\r\n"},
+        {"Windows line end kept", "[link]\r\nreconnect=false\r\n", "[link]\r\nreconnect=true\r\n"},
         {"byte order mark kept", "\xEF\xBB\xBF[link]\nreconnect=false\n",
          "\xEF\xBB\xBF[link]\nreconnect=true\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const std::optional<std::string> after = withIniValue(c.before, "link", "reconnect", "true");
+        const std::optional<std::string> after =
+            withIniValue(c.before, "link", "reconnect", "true");
         ASSERT_TRUE(after);
         EXPECT_EQ(*after, c.after);
         EXPECT_EQ(rawIniValue(*after, "link", "reconnect"), "true");

@@ -10,6 +10,7 @@
 #include "support/recordingmessagesink.h"
 #include "support/windowharness.h"
 #include "window/dispids.h"
+#include "window/linkstatusview.h"
 #include "window/mainwindow.h"
 
 #include <QApplication>
@@ -69,14 +70,21 @@ protected:
             else
                 QCoreApplication::processEvents();
         };
+        adjustServices(services);
         QString error;
         window = harness::openWindow(m_loader, services, &error);
         ASSERT_TRUE(window) << error.toStdString();
         timers.hold(form().TimOut);
         timers.hold(form().Tim);
+        // The status line's answer time and the reconnect interval too.
+        timers.hold(&window->linkStatus().answerTimer());
+        timers.hold(&window->linkStatus().reconnectTimer());
     }
 
     void TearDown() override { window.reset(); }
+
+    // For a fixture that gives the window something of its own (a configuration folder).
+    virtual void adjustServices(MainWindow::Services &) {}
 
     Form &form() { return window->form(); }
     LinkState &state() { return window->linkState(); }

@@ -1,0 +1,212 @@
+// The command line: what it asks of the window, and the program's answer to a bad one, run as
+// a launcher or a script runs it.
+
+#include "window/commandline.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+#include <vector>
+
+namespace {
+
+QStringList args(std::initializer_list<const char *> list)
+{
+    QStringList result{QStringLiteral("orvane")};
+    for (const char *a : list)
+        result << QString::fromUtf8(a);
+    return result;
+}
+
+} // namespace
+
+TEST(CommandLine, OptionsAndUsageErrors)
+{
+    struct Case
+    {
+        QStringList arguments;
+        std::optional<int> port; // when the program runs
+        bool connect;
+        int exitCode; // when it ends at once; -1: it runs
+        const char *says;
+    };
+    const Case cases[] = {
+        {args({}), std::nullopt, false, -1, ""},
+        {args({"--port", "3"}), 3, false, -1, ""},
+        {args({"--port=8", "--connect"}), 8, true, -1, ""},
+        {args({"--connect"}), std::nullopt, true, -1, ""},
+        {args({"--port", " 1"}), 1, false, -1, ""},
+        {args({"--port", "0"}), std::nullopt, false, 2, "--port takes a port number from 1 to 8"},
+        {args({"--port", "9"}), std::nullopt, false, 2, "not \"9\""},
+        {args({"--port", "COM1"}), std::nullopt, false, 2, "not \"COM1\""},
+        {args({"--port", ""}), std::nullopt, false, 2, "not \"\""},
+        {args({"--port"}), std::nullopt, false, 2, "Missing value after '--port'"},
+        {args({"--port", "1", "--port", "2"}), std::nullopt, false, 2, "more than once"},
+        {args({"--bogus"}), std::nullopt, false, 2, "Unknown option 'bogus'"},
+        {args({"--datalog", "run.csv"}), std::nullopt, false, 2, "Unknown option 'datalog'"},
+        {args({"--capture", "line.bin"}), std::nullopt, false, 2, "Unknown option 'capture'"},
+        {args({"/dev/ttyUSB0"}), std::nullopt, false, 2, "unexpected argument \"/dev/ttyUSB0\""},
+        {args({"--version"}), std::nullopt, false, 0, "orvane 1.0.0"},
+        {args({"-v"}), std::nullopt, false, 0, "orvane 1.0.0"},
+        {args({"--help"}), std::nullopt, false, 0, "--port <N>"},
+        {args({"-h", "--port", "9"}), std::nullopt, false, 0, "--connect"},
+    };
+    // As the program names itself; the test program's own name comes back afterwards.
+    const QString name = QCoreApplication::applicationName();
+    const QString version = QCoreApplication::applicationVersion();
+    const auto restore = qScopeGuard([&] {
+        QCoreApplication::setApplicationName(name);
+        QCoreApplication::setApplicationVersion(version);
+    });
+    QCoreApplication::setApplicationName(QStringLiteral("orvane"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.0.0"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const CommandLine line = readCommandLine(c.arguments);
+        if (c.exitCode < 0) {
+            ASSERT_TRUE(line.options);
+            EXPECT_EQ(line.options->port, c.port);
+            EXPECT_EQ(line.options->connect, c.connect);
+            EXPECT_TRUE(line.output.isEmpty());
+            EXPECT_TRUE(line.error.isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(line.options);
+        EXPECT_EQ(line.exitCode, c.exitCode);
+        const QString &said = c.exitCode == 0 ? line.output : line.error;
+        EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
+        if (c.exitCode == kUsageExitStatus) {
+            EXPECT_TRUE(line.output.isEmpty());
+            EXPECT_TRUE(said.startsWith(QStringLiteral("orvane: ")));
+            EXPECT_TRUE(said.contains(QStringLiteral("Try 'orvane --help'")));
+        }
+    }
+}
+
+namespace {
+
+QString programPath()
+{
+    QString dir = qEnvironmentVariable("ORVANE_BIN_DIR");
+    if (dir.isEmpty())
+        dir = QCoreApplication::applicationDirPath();
+    return QDir(dir).filePath(QStringLiteral("orvane"));
+}
+
+struct ProgramRun
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs the program to its end, without any display: what it answers must need none.
+ProgramRun runProgram(const QStringList &arguments)
+{
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+    process.setProcessEnvironment(env);
+    process.start(programPath(), arguments);
+    ProgramRun run;
+    if (!process.waitForFinished(60000)) {
+        process.kill();
+        process.waitForFinished();
+        return run;
+    }
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    run.err = QString::fromLocal8Bit(process.readAllStandardError());
+    return run;
+}
+
+} // namespace
+
+TEST(CommandLineProgram, BadUsageEndsWithStatus2AndSaysWhy)
+{
+    ASSERT_TRUE(QFileInfo(programPath()).isExecutable()) << programPath().toStdString();
+    struct Case
+    {
+        QStringList arguments;
+        int exitCode;
+        const char *onStdout;
+        const char *onStderr;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--bogus")}, 2, "", "orvane: Unknown option 'bogus'."},
+        {{QStringLiteral("--datalog"), QStringLiteral("run.csv")}, 2, "", "Unknown option"},
+        {{QStringLiteral("--port"), QStringLiteral("9")}, 2, "", "from 1 to 8"},
+        {{QStringLiteral("--port")}, 2, "", "Missing value"},
+        {{QStringLiteral("--version")}, 0, "orvane 1.0.0", ""},
+        {{QStringLiteral("--help")}, 0, "--connect", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const ProgramRun run = runProgram(c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(run.out.contains(QString::fromUtf8(c.onStdout))) << run.out.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.onStderr))) << run.err.toStdString();
+        if (c.exitCode == 2) {
+            EXPECT_TRUE(run.out.isEmpty());
+        }
+    }
+}
+
+TEST(CommandLineProgram, PortAndConnectStartTheLinkWithNoManualStep)
+{
+    // A pseudo-terminal plays the ECU on port 4 of a private configuration folder.
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(master, 0);
+    const auto closeMaster = qScopeGuard([master] { ::close(master); });
+    ASSERT_EQ(::grantpt(master), 0);
+    ASSERT_EQ(::unlockpt(master), 0);
+    QTemporaryDir config;
+    ASSERT_TRUE(QDir(config.path()).mkpath(QStringLiteral("orvane/ports")));
+    ASSERT_TRUE(QFile::link(QString::fromLocal8Bit(::ptsname(master)),
+                            config.filePath(QStringLiteral("orvane/ports/com4"))));
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(programPath(), {QStringLiteral("--port"), QStringLiteral("4"),
+                                  QStringLiteral("--connect")});
+    const auto stop = qScopeGuard([&program] {
+        program.kill();
+        program.waitForFinished();
+    });
+    ASSERT_TRUE(program.waitForStarted(30000));
+
+    // The connect command arrives on the line.
+    std::vector<std::uint8_t> got;
+    const bool arrived = QTest::qWaitFor(
+        [&] {
+            std::uint8_t buf[64];
+            const ssize_t n = ::read(master, buf, sizeof buf);
+            if (n > 0)
+                got.insert(got.end(), buf, buf + n);
+            return got.size() >= 6 || program.state() == QProcess::NotRunning;
+        },
+        60000);
+    ASSERT_TRUE(arrived) << "nothing on the line";
+    ASSERT_GE(got.size(), 6u) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
+    EXPECT_EQ(std::vector<std::uint8_t>(got.begin(), got.begin() + 6),
+              (std::vector<std::uint8_t>{0xAA, 0x55, 0x48, 0x07, 0x16, 0x64}));
+}
