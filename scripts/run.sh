@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Orvane with a simulated ECU on port 1.
+# Installs what is missing, builds, and starts Orvane connected to a simulated ECU on port 1.
 # The port link lives in a private configuration folder, so nothing of the user's own
 # settings is touched. Extra arguments go to ecusim (for example --model af606-turbo).
 set -euo pipefail
@@ -24,7 +24,7 @@ if [[ -x "$bin/ecusim" ]]; then
   echo "Simulated ECU on port 1 (log: $config/ecusim.log)"
 fi
 
-run=("$bin/orvane")
+run=("$bin/orvane" --port 1 --connect)
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
   echo "No display found: running under a virtual X server (xvfb-run)."
   run=(xvfb-run -a -s "-screen 0 1280x1024x24" "${run[@]}")
