@@ -59,6 +59,8 @@ struct LinkStatus
     // Lost, with "Reconnect automatically" on: Connect is pressed every reconnect interval.
     bool reconnecting = false;
     int reconnectTries = 0;
+
+    bool operator==(const LinkStatus &) const = default;
 };
 
 // Follows the link's events and says where the link stands, with the time of each change, and

@@ -133,11 +133,12 @@ void LinkStatusView::onReconnectDue()
 
 void LinkStatusView::update()
 {
-    const QString text = describe(m_monitor.status());
-    if (text != m_text) {
-        m_text = text;
-        m_label->setText(text);
-        m_bar.setAccessibleDescription(text);
+    // Most frames change nothing the line says.
+    if (m_shown != m_monitor.status()) {
+        m_shown = m_monitor.status();
+        m_text = describe(*m_shown);
+        m_label->setText(m_text);
+        m_bar.setAccessibleDescription(m_text);
     }
     if (m_monitor.status().reconnecting) {
         if (!m_reconnectTimer.isActive())

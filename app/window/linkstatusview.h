@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <optional>
 
 struct Form;
 class LinkEvents;
@@ -60,6 +61,7 @@ private:
     logic::LinkMonitor m_monitor;
     QTimer m_answerTimer;
     QTimer m_reconnectTimer;
-    bool m_tryRunning = false; // Connect is being pressed by the reconnect timer
+    bool m_tryRunning = false;                // Connect is being pressed by the reconnect timer
+    std::optional<logic::LinkStatus> m_shown; // the status the text was made from
     QString m_text;
 };

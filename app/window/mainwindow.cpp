@@ -28,7 +28,6 @@
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
@@ -42,7 +41,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
-#include <QScrollBar>
 #include <QStatusBar>
 #include <QTimer>
 #include <QWindow>
@@ -529,12 +527,6 @@ void MainWindow::updateTitle()
                                           : m_formTitle);
 }
 
-bool MainWindow::linkUp() const
-{
-    // Up while the port is open, and during the pause that resynchronises it.
-    return m_serial && (m_serial->portOpen() || m_form.Tim->isActive());
-}
-
 MainWindow::CloseChoice MainWindow::askBeforeClosing()
 {
     if (!m_link.unstoredChanges) {
@@ -640,7 +632,9 @@ void MainWindow::abandonClose(const QString &why)
 {
     m_wireWait.stop();
     m_storingBeforeClose.reset();
-    m_messages->warn(m_formTitle, why);
+    // Said once the link's own handling is over: this may run inside a link loss's report.
+    QMetaObject::invokeMethod(
+        this, [this, why] { m_messages->warn(m_formTitle, why); }, Qt::QueuedConnection);
 }
 
 void MainWindow::applyStartOptions(const StartOptions &options)
@@ -656,18 +650,16 @@ void MainWindow::watchScreen()
     if (!handle || handle == m_screenWindow)
         return;
     m_screenWindow = handle;
-    const auto fit = [this] {
-        if (QScreen *screen = windowHandle() ? windowHandle()->screen() : nullptr)
-            fitToScreen(screen->availableGeometry().size());
-    };
-    connect(handle, &QWindow::screenChanged, this, [this, fit](QScreen *screen) {
+    const auto follow = [this](QScreen *screen) {
+        disconnect(m_screenConnection);
+        if (!screen)
+            return;
+        const auto fit = [this, screen] { fitToScreen(screen->availableGeometry().size()); };
+        m_screenConnection = connect(screen, &QScreen::availableGeometryChanged, this, fit);
         fit();
-        if (screen)
-            connect(screen, &QScreen::availableGeometryChanged, this, fit, Qt::UniqueConnection);
-    });
-    if (QScreen *screen = handle->screen())
-        connect(screen, &QScreen::availableGeometryChanged, this, fit);
-    fit();
+    };
+    connect(handle, &QWindow::screenChanged, this, follow);
+    follow(handle->screen());
 }
 
 void MainWindow::fitToScreen(const QSize &available)
@@ -684,11 +676,8 @@ void MainWindow::fitToScreen(const QSize &available)
     const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : QSize(0, 0);
     const QSize room = available - frame;
     m_formScrolls = whole.width() > room.width() || whole.height() > room.height();
-    if (!m_formScrolls) {
-        setMinimumSize(whole);
-        setMaximumSize(whole);
-        return;
-    }
+    if (!m_formScrolls)
+        return; // the layout holds the window at its whole size
     // The window takes what the screen has, and the form scrolls inside it, so that Write and
     // Close can always be reached.
     layout()->setSizeConstraint(QLayout::SetDefaultConstraint);

@@ -149,7 +149,6 @@ private:
     void onKeyPreview(QObject *target, const QString &text);
 
     void updateTitle();
-    bool linkUp() const;
     CloseChoice askBeforeClosing();
     void onCloseClicked();
     void storeThenClose(CloseKind kind);
@@ -180,6 +179,7 @@ private:
     QMetaObject::Connection m_inactiveFocusConnection;
     QPointer<QWindow> m_watchedWindow;
     QPointer<QWindow> m_screenWindow;
+    QMetaObject::Connection m_screenConnection; // the screen's available room
     // The widget the focus handlers last saw take the focus.
     QPointer<QWidget> m_focusHolder;
     ClientArea *m_clientArea = nullptr;

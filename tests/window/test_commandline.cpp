@@ -186,8 +186,8 @@ TEST(CommandLineProgram, PortAndConnectStartTheLinkWithNoManualStep)
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     program.setProcessEnvironment(env);
-    program.start(programPath(), {QStringLiteral("--port"), QStringLiteral("4"),
-                                  QStringLiteral("--connect")});
+    program.start(programPath(),
+                  {QStringLiteral("--port"), QStringLiteral("4"), QStringLiteral("--connect")});
     const auto stop = qScopeGuard([&program] {
         program.kill();
         program.waitForFinished();
@@ -206,7 +206,8 @@ TEST(CommandLineProgram, PortAndConnectStartTheLinkWithNoManualStep)
         },
         60000);
     ASSERT_TRUE(arrived) << "nothing on the line";
-    ASSERT_GE(got.size(), 6u) << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
+    ASSERT_GE(got.size(), 6u)
+        << QString::fromLocal8Bit(program.readAllStandardError()).toStdString();
     EXPECT_EQ(std::vector<std::uint8_t>(got.begin(), got.begin() + 6),
               (std::vector<std::uint8_t>{0xAA, 0x55, 0x48, 0x07, 0x16, 0x64}));
 }

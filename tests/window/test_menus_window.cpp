@@ -58,8 +58,9 @@ QAccessibleInterface *accessibleChild(QObject *object, const QString &name)
 
 TEST_F(WindowTest, EveryMenuAndItemIsReachableByItsText)
 {
-    EXPECT_EQ(accessibleChildren(window->menuBar()),
-              (QStringList{QStringLiteral("File"), QStringLiteral("Port"), QStringLiteral("Help")}));
+    EXPECT_EQ(
+        accessibleChildren(window->menuBar()),
+        (QStringList{QStringLiteral("File"), QStringLiteral("Port"), QStringLiteral("Help")}));
 
     struct Case
     {
@@ -107,10 +108,10 @@ TEST_F(WindowTest, ToolsAddTheirItemsAndIndicatorsInOneLine)
     auto *indicator = new QLabel(QStringLiteral("Datalog: off"));
     window->statusBar()->addPermanentWidget(indicator);
 
-    EXPECT_EQ(accessibleChildren(window->fileMenu()),
-              (QStringList{QStringLiteral("Save calibration\u2026"), QString(),
-                           QStringLiteral("Start datalog\u2026"), QString(),
-                           QStringLiteral("Quit")}));
+    EXPECT_EQ(
+        accessibleChildren(window->fileMenu()),
+        (QStringList{QStringLiteral("Save calibration\u2026"), QString(),
+                     QStringLiteral("Start datalog\u2026"), QString(), QStringLiteral("Quit")}));
     EXPECT_EQ(accessibleChildren(window->menuBar()),
               (QStringList{QStringLiteral("File"), QStringLiteral("View"), QStringLiteral("Port"),
                            QStringLiteral("Help")}));

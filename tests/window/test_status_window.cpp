@@ -58,8 +58,9 @@ TEST_F(StatusLine, SaysWhereTheLinkStandsWithTheTimeOfEachChange)
 
     at(5, 12);
     window->session().writeClicked();
-    EXPECT_EQ(status(),
-              "14:03:08 Connected: VR-606 (Ignition) on port 1, 25 frames/s. Write sent at 14:05:12");
+    EXPECT_EQ(
+        status(),
+        "14:03:08 Connected: VR-606 (Ignition) on port 1, 25 frames/s. Write sent at 14:05:12");
 
     at(6, 0);
     timers.fire(form().TimOut);
@@ -172,7 +173,8 @@ TEST_F(StatusLine, ReconnectingPressesConnectUntilFramesComeBack)
     at(4, 15);
     fake->loseDevice();
     settle();
-    EXPECT_EQ(status(), "Link lost at 14:04:15: the device was removed. Reconnecting automatically\u2026");
+    EXPECT_EQ(status(),
+              "Link lost at 14:04:15: the device was removed. Reconnecting automatically\u2026");
     ASSERT_TRUE(reconnectRunning());
 
     // The adapter is still away: the tries fail without a box and are counted.
@@ -182,8 +184,9 @@ TEST_F(StatusLine, ReconnectingPressesConnectUntilFramesComeBack)
         fireReconnect();
         settle();
     }
-    EXPECT_EQ(status(),
-              "Link lost at 14:04:15: the device was removed. Reconnecting automatically, try 3\u2026");
+    EXPECT_EQ(
+        status(),
+        "Link lost at 14:04:15: the device was removed. Reconnecting automatically, try 3\u2026");
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(fake->opened().size(), opened);
     EXPECT_TRUE(reconnectRunning());
@@ -194,8 +197,9 @@ TEST_F(StatusLine, ReconnectingPressesConnectUntilFramesComeBack)
     settle();
     EXPECT_EQ(fake->opened().size(), opened + 1);
     timers.fire(form().TimOut);
-    EXPECT_EQ(status(),
-              "Link lost at 14:04:15: the device was removed. Reconnecting automatically, try 4\u2026");
+    EXPECT_EQ(
+        status(),
+        "Link lost at 14:04:15: the device was removed. Reconnecting automatically, try 4\u2026");
     fireReconnect();
     settle();
     at(4, 30);
@@ -286,7 +290,8 @@ TEST_F(ReconnectSetting, RememberedInTheSettingsFile)
     {
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        EXPECT_EQ(f.readAll(), QByteArray("[service]\naccessCode=ab;cdefg\n[link]\nreconnect=true\n"));
+        EXPECT_EQ(f.readAll(),
+                  QByteArray("[service]\naccessCode=ab;cdefg\n[link]\nreconnect=true\n"));
     }
     {
         auto second = build(file);

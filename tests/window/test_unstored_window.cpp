@@ -39,8 +39,7 @@ protected:
     int writesSent() const
     {
         const protocol::HostFrame write = protocol::commandFrame(protocol::kCmdWrite);
-        return static_cast<int>(
-            std::count(fake->outputs().begin(), fake->outputs().end(), write));
+        return static_cast<int>(std::count(fake->outputs().begin(), fake->outputs().end(), write));
     }
 
     // The three ways to close, each as the technician takes it.
@@ -272,13 +271,16 @@ TEST_F(UnstoredChanges, ALinkLostBeforeTheWriteLeftKeepsTheWindowOpen)
     };
     const Case cases[] = {
         {"while the question is open", {}, [&] { window->session().resetLink(); }, {}},
-        {"while the Write waits to leave", [&] { fake->setOutputBacklog(6); }, {},
+        {"while the Write waits to leave",
+         [&] { fake->setOutputBacklog(6); },
+         {},
          [&] {
              fake->loseDevice();
              settle();
          }},
         {"during the pause, the port not opening again",
-         [&] { window->session().resynchronise(); }, {},
+         [&] { window->session().resynchronise(); },
+         {},
          [&] {
              fake->setOpenFailure(QStringLiteral("gone"));
              timers.fire(form().Tim);
