@@ -3,6 +3,7 @@
 #include "window/commandline.h"
 #include "window/help.h"
 #include "window/mainwindow.h"
+#include "window/workshoptools.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -36,6 +37,11 @@ int main(int argc, char *argv[])
     MainWindow window(controls);
     if (!window.isReady()) {
         QMessageBox::critical(nullptr, QStringLiteral("Orvane"), window.loadError());
+        return 1;
+    }
+    WorkshopTools tools(window);
+    if (!tools.applyStartOptions(*commandLine.options, &error)) {
+        std::fprintf(stderr, "orvane: %s\n", error.toLocal8Bit().constData());
         return 1;
     }
     window.applyStartOptions(*commandLine.options);

@@ -51,6 +51,26 @@ std::vector<OptionEntry> optionTable()
                          options.connect = true;
                          return QString();
                      }});
+    table.push_back({QCommandLineOption(QStringLiteral("datalog"),
+                                        translated("Log the live values to FILE (CSV) from the "
+                                                   "first frame the window accepts."),
+                                        QStringLiteral("FILE")),
+                     [](const QString &value, StartOptions &options) {
+                         if (value.isEmpty())
+                             return translated("--datalog takes a file name.");
+                         options.datalog = value;
+                         return QString();
+                     }});
+    table.push_back({QCommandLineOption(QStringLiteral("capture"),
+                                        translated("Record every block received and every frame "
+                                                   "sent to FILE, with their times."),
+                                        QStringLiteral("FILE")),
+                     [](const QString &value, StartOptions &options) {
+                         if (value.isEmpty())
+                             return translated("--capture takes a file name.");
+                         options.capture = value;
+                         return QString();
+                     }});
     return table;
 }
 

@@ -8,8 +8,10 @@
 // What the command line asks of the window at start.
 struct StartOptions
 {
-    std::optional<int> port; // --port N: the port chosen in the port list
-    bool connect = false;    // --connect: Connect pressed once the window is shown
+    std::optional<int> port;        // --port N: the port chosen in the port list
+    bool connect = false;           // --connect: Connect pressed once the window is shown
+    std::optional<QString> datalog; // --datalog FILE: a datalog from the first accepted frame
+    std::optional<QString> capture; // --capture FILE: every block received and frame sent
 };
 
 // The command line read: either the program runs with `options`, or it ends at once with

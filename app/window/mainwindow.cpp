@@ -416,8 +416,13 @@ void MainWindow::createMenus()
 QAction *MainWindow::addFileAction(const QString &text)
 {
     auto *action = new QAction(text, m_fileMenu);
-    m_fileMenu->insertAction(m_fileToolsEnd, action);
+    addFileAction(action);
     return action;
+}
+
+void MainWindow::addFileAction(QAction *action)
+{
+    m_fileMenu->insertAction(m_fileToolsEnd, action);
 }
 
 void MainWindow::addFileSeparator()

@@ -97,6 +97,8 @@ public:
     QMenu *helpMenu() const { return m_helpMenu; }
     // A new item of the File menu, above Quit (and above a separator). Returns it to connect.
     QAction *addFileAction(const QString &text);
+    // A tool's own action as an item of the File menu, above Quit.
+    void addFileAction(QAction *action);
     // A separator between groups of File items, above Quit.
     void addFileSeparator();
     // A new menu of the menu bar, after File and the menus added before it.

@@ -34,6 +34,19 @@ QStringList args(std::initializer_list<const char *> list)
 
 } // namespace
 
+TEST(CommandLine, RecordingFilesAreTakenAsGiven)
+{
+    const CommandLine line =
+        readCommandLine(args({"--datalog", "logs/run 1.csv", "--capture=/tmp/line.txt"}));
+    ASSERT_TRUE(line.options);
+    EXPECT_EQ(line.options->datalog, QStringLiteral("logs/run 1.csv"));
+    EXPECT_EQ(line.options->capture, QStringLiteral("/tmp/line.txt"));
+    const CommandLine none = readCommandLine(args({}));
+    ASSERT_TRUE(none.options);
+    EXPECT_FALSE(none.options->datalog);
+    EXPECT_FALSE(none.options->capture);
+}
+
 TEST(CommandLine, OptionsAndUsageErrors)
 {
     struct Case
@@ -57,8 +70,11 @@ TEST(CommandLine, OptionsAndUsageErrors)
         {args({"--port"}), std::nullopt, false, 2, "Missing value after '--port'"},
         {args({"--port", "1", "--port", "2"}), std::nullopt, false, 2, "more than once"},
         {args({"--bogus"}), std::nullopt, false, 2, "Unknown option 'bogus'"},
-        {args({"--datalog", "run.csv"}), std::nullopt, false, 2, "Unknown option 'datalog'"},
-        {args({"--capture", "line.bin"}), std::nullopt, false, 2, "Unknown option 'capture'"},
+        {args({"--datalog", "run.csv"}), std::nullopt, false, -1, ""},
+        {args({"--capture", "line.txt", "--port", "2"}), 2, false, -1, ""},
+        {args({"--datalog"}), std::nullopt, false, 2, "Missing value after '--datalog'"},
+        {args({"--datalog", ""}), std::nullopt, false, 2, "--datalog takes a file name"},
+        {args({"--capture"}), std::nullopt, false, 2, "Missing value after '--capture'"},
         {args({"/dev/ttyUSB0"}), std::nullopt, false, 2, "unexpected argument \"/dev/ttyUSB0\""},
         {args({"--version"}), std::nullopt, false, 0, "orvane 1.0.0"},
         {args({"-v"}), std::nullopt, false, 0, "orvane 1.0.0"},
@@ -150,7 +166,7 @@ TEST(CommandLineProgram, BadUsageEndsWithStatus2AndSaysWhy)
     };
     const Case cases[] = {
         {{QStringLiteral("--bogus")}, 2, "", "orvane: Unknown option 'bogus'."},
-        {{QStringLiteral("--datalog"), QStringLiteral("run.csv")}, 2, "", "Unknown option"},
+        {{QStringLiteral("--datalog")}, 2, "", "Missing value after '--datalog'"},
         {{QStringLiteral("--port"), QStringLiteral("9")}, 2, "", "from 1 to 8"},
         {{QStringLiteral("--port")}, 2, "", "Missing value"},
         {{QStringLiteral("--version")}, 0, "orvane 1.0.0", ""},

@@ -272,9 +272,9 @@ TEST_F(WindowTest, StartOptionsChooseThePortAndConnectOnceShown)
     };
     const Case cases[] = {
         {"nothing asked", {}, QStringLiteral("1"), {}},
-        {"--port 3", {3, false}, QStringLiteral("3"), {}},
-        {"--port 8 --connect", {8, true}, QStringLiteral("8"), {8}},
-        {"--connect", {std::nullopt, true}, QStringLiteral("1"), {1}},
+        {"--port 3", {3, false, {}, {}}, QStringLiteral("3"), {}},
+        {"--port 8 --connect", {8, true, {}, {}}, QStringLiteral("8"), {8}},
+        {"--connect", {std::nullopt, true, {}, {}}, QStringLiteral("1"), {1}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

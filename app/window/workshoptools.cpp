@@ -1,0 +1,132 @@
+#include "window/workshoptools.h"
+
+#include "record/linecapture.h"
+#include "window/adapterdialog.h"
+#include "window/calibrationtools.h"
+#include "window/commandline.h"
+#include "window/comparedialog.h"
+#include "window/datalog.h"
+#include "window/mainwindow.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStatusBar>
+
+WorkshopTools::WorkshopTools(MainWindow &window, QObject *parent)
+    : WorkshopTools(window, Services{}, parent)
+{}
+
+WorkshopTools::WorkshopTools(MainWindow &window, Services services, QObject *parent)
+    : QObject(parent), m_window(window), m_services(std::move(services))
+{
+    if (!m_services.datalogFileName)
+        m_services.datalogFileName = [](QWidget *parent) {
+            return QFileDialog::getSaveFileName(parent, tr("Start datalog"),
+                                                QStringLiteral("datalog.csv"),
+                                                tr("Datalogs (*.csv);;All files (*)"));
+        };
+    if (!m_services.warn)
+        m_services.warn = [](QWidget *parent, const QString &title, const QString &text) {
+            QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+        };
+    if (!m_services.assignAdapters)
+        m_services.assignAdapters = [](QWidget *parent) {
+            AdapterDialog dialog(parent);
+            dialog.exec();
+        };
+
+    m_calibration = std::make_unique<CalibrationTools>(m_window);
+    m_datalog = std::make_unique<Datalog>(m_window);
+    m_capture = std::make_unique<LineCapture>(m_window.serial());
+
+    for (QAction *action : {m_calibration->saveAction(), m_calibration->compareAction(),
+                            m_calibration->restoreAction()})
+        m_window.addFileAction(action);
+    m_window.addFileSeparator();
+    m_datalogAction = m_window.addFileAction(tr("Start datalog\u2026"));
+    m_datalogAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    connect(m_datalogAction, &QAction::triggered, this, &WorkshopTools::toggleDatalog);
+
+    QAction *assign = m_window.assignAdaptersAction();
+    assign->setEnabled(true);
+    connect(assign, &QAction::triggered, this, [this] { m_services.assignAdapters(&m_window); });
+
+    m_toolStatus = new QLabel(m_window.statusBar());
+    m_toolStatus->setObjectName(QStringLiteral("toolStatus"));
+    m_toolStatus->hide();
+    m_window.statusBar()->addPermanentWidget(m_toolStatus);
+    connect(m_calibration.get(), &CalibrationTools::statusMessage, this,
+            [this](const QString &text) {
+                m_toolStatus->setText(text);
+                m_toolStatus->setAccessibleDescription(text);
+                m_toolStatus->setVisible(!text.isEmpty());
+            });
+
+    m_recording = new QLabel(m_window.statusBar());
+    m_recording->setObjectName(QStringLiteral("recordingStatus"));
+    m_recording->hide();
+    m_window.statusBar()->addPermanentWidget(m_recording);
+    connect(m_datalog.get(), &Datalog::runningChanged, this, [this](bool running) {
+        m_datalogAction->setText(running ? tr("Stop datalog") : tr("Start datalog\u2026"));
+        showRecording();
+    });
+    connect(m_datalog.get(), &Datalog::sizeChanged, this, &WorkshopTools::showRecording);
+    connect(m_capture.get(), &LineCapture::sizeChanged, this, &WorkshopTools::showRecording);
+    const auto warnFailed = [this](const QString &message) {
+        showRecording();
+        m_services.warn(&m_window, tr("Orvane"), message);
+    };
+    connect(m_datalog.get(), &Datalog::failed, this, warnFailed);
+    connect(m_capture.get(), &LineCapture::failed, this, warnFailed);
+}
+
+// The recorders flush and close their files before the window's link goes away.
+WorkshopTools::~WorkshopTools() = default;
+
+bool WorkshopTools::applyStartOptions(const StartOptions &options, QString *error)
+{
+    if (options.capture && !m_capture->start(*options.capture, error))
+        return false;
+    if (options.datalog &&
+        !m_datalog->start(*options.datalog, error, Datalog::StartAt::FirstFrame)) {
+        m_capture->stop();
+        return false;
+    }
+    showRecording();
+    return true;
+}
+
+void WorkshopTools::toggleDatalog()
+{
+    if (m_datalog->isRunning()) {
+        m_datalog->stop();
+        return;
+    }
+    const QString path = m_services.datalogFileName(&m_window);
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!m_datalog->start(path, &error))
+        m_services.warn(&m_window, tr("Orvane"), error);
+}
+
+void WorkshopTools::showRecording()
+{
+    const QLocale locale;
+    QStringList parts;
+    if (m_datalog->isRunning())
+        parts << tr("Datalog %1: %2")
+                     .arg(QFileInfo(m_datalog->path()).fileName(),
+                          locale.formattedDataSize(m_datalog->size()));
+    if (m_capture->isRunning())
+        parts << tr("Capture: %1").arg(locale.formattedDataSize(m_capture->size()));
+    const QString text = parts.join(QStringLiteral(" \u00b7 "));
+    m_recording->setText(text);
+    m_recording->setAccessibleDescription(text);
+    m_recording->setVisible(!text.isEmpty());
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class CalibrationTools;
+class Datalog;
+class LineCapture;
+class MainWindow;
+class QAction;
+class QLabel;
+class QWidget;
+struct StartOptions;
+
+// What a workshop expects around the window: calibration files (File → Save calibration…,
+// Compare with file…, Restore from file…), the datalog (File → Start datalog… / Stop datalog,
+// Ctrl+L, and --datalog), the line capture (--capture), and Port → Assign adapters…. Each tool
+// shows in the status bar while it works.
+class WorkshopTools : public QObject
+{
+    Q_OBJECT
+public:
+    // What the tools ask of the technician; tests answer instead.
+    struct Services
+    {
+        // The datalog's file; empty when the technician cancels. Default: a file dialog.
+        std::function<QString(QWidget *parent)> datalogFileName;
+        // A box that warns: a log that cannot be started or stopped writing. Default: a box.
+        std::function<void(QWidget *parent, const QString &title, const QString &text)> warn;
+        // Opens the Assign adapters dialog. Default: the dialog, modal to the window.
+        std::function<void(QWidget *parent)> assignAdapters;
+    };
+
+    explicit WorkshopTools(MainWindow &window, QObject *parent = nullptr);
+    WorkshopTools(MainWindow &window, Services services, QObject *parent = nullptr);
+    ~WorkshopTools() override;
+
+    // --datalog (logging from the first accepted frame) and --capture (from now on). False,
+    // with the reason in `error`, when a file cannot be written.
+    bool applyStartOptions(const StartOptions &options, QString *error);
+
+    CalibrationTools &calibration() { return *m_calibration; }
+    Datalog &datalog() { return *m_datalog; }
+    LineCapture &capture() { return *m_capture; }
+    // "Start datalog…" while no log runs, "Stop datalog" while one does.
+    QAction *datalogAction() const { return m_datalogAction; }
+
+private:
+    void toggleDatalog();
+    void showRecording();
+
+    MainWindow &m_window;
+    Services m_services;
+    std::unique_ptr<CalibrationTools> m_calibration;
+    std::unique_ptr<Datalog> m_datalog;
+    std::unique_ptr<LineCapture> m_capture;
+    QAction *m_datalogAction = nullptr;
+    QLabel *m_toolStatus = nullptr; // the calibration tools' last line
+    QLabel *m_recording = nullptr;  // the datalog and the capture while they run
+};

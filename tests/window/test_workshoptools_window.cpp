@@ -1,0 +1,174 @@
+// The workshop's tools as the program puts them around the window: their File and Port menu
+// items, the datalog started and stopped from the menu, the recording shown in the status bar,
+// and what the command line asks of them.
+
+#include "windowfixture.h"
+
+#include "record/linecapture.h"
+#include "window/calibrationtools.h"
+#include "window/commandline.h"
+#include "window/comparedialog.h"
+#include "window/datalog.h"
+#include "window/workshoptools.h"
+
+#include <QAction>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+class WorkshopToolsTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(m_dir.isValid());
+        WorkshopTools::Services services;
+        services.datalogFileName = [this](QWidget *) { return datalogAnswer; };
+        services.warn = [this](QWidget *, const QString &, const QString &text) {
+            warnings.push_back(text);
+        };
+        services.assignAdapters = [this](QWidget *) { ++adapterDialogs; };
+        tools = std::make_unique<WorkshopTools>(*window, services);
+    }
+
+    void TearDown() override
+    {
+        tools.reset();
+        WindowTest::TearDown();
+    }
+
+    QString path(const char *name) const { return m_dir.filePath(QString::fromLatin1(name)); }
+
+    static QString contents(const QString &file)
+    {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    QString recordingText() const
+    {
+        const auto *label =
+            window->statusBar()->findChild<QLabel *>(QStringLiteral("recordingStatus"));
+        return label && label->isVisible() ? label->text() : QString();
+    }
+
+    std::unique_ptr<WorkshopTools> tools;
+    QString datalogAnswer;
+    std::vector<QString> warnings;
+    int adapterDialogs = 0;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace
+
+TEST_F(WorkshopToolsTest, MenusHoldTheToolsAboveQuit)
+{
+    QStringList file;
+    for (QAction *a : window->fileMenu()->actions())
+        if (!a->isSeparator())
+            file << a->text();
+    EXPECT_EQ(file, (QStringList{QStringLiteral("Save calibration\u2026"),
+                                 QStringLiteral("Compare with file\u2026"),
+                                 QStringLiteral("Restore from file\u2026"),
+                                 QStringLiteral("Start datalog\u2026"), QStringLiteral("&Quit")}));
+    EXPECT_EQ(tools->datalogAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_L));
+    // Nothing to save before a unit is identified.
+    EXPECT_FALSE(tools->calibration().saveAction()->isEnabled());
+    connectLink();
+    receive(ignitionFrame(6).bytes());
+    EXPECT_TRUE(tools->calibration().saveAction()->isEnabled());
+
+    QAction *assign = window->assignAdaptersAction();
+    ASSERT_TRUE(assign->isEnabled());
+    assign->trigger();
+    EXPECT_EQ(adapterDialogs, 1);
+}
+
+TEST_F(WorkshopToolsTest, DatalogStartsAndStopsFromTheMenu)
+{
+    QAction *toggle = tools->datalogAction();
+    // Cancelled: nothing starts.
+    toggle->trigger();
+    EXPECT_FALSE(tools->datalog().isRunning());
+    EXPECT_EQ(toggle->text(), QStringLiteral("Start datalog\u2026"));
+
+    datalogAnswer = path("run.csv");
+    connectLink();
+    toggle->trigger();
+    ASSERT_TRUE(tools->datalog().isRunning());
+    EXPECT_EQ(toggle->text(), QStringLiteral("Stop datalog"));
+    EXPECT_TRUE(recordingText().startsWith(QStringLiteral("Datalog run.csv: ")))
+        << recordingText().toStdString();
+
+    for (int i = 0; i < 3; ++i)
+        receive(ignitionFrame(6).bytes());
+    toggle->trigger();
+    EXPECT_FALSE(tools->datalog().isRunning());
+    EXPECT_EQ(toggle->text(), QStringLiteral("Start datalog\u2026"));
+    EXPECT_TRUE(recordingText().isEmpty());
+    tools.reset(); // the file is complete once its writer is gone
+    const QStringList lines =
+        contents(path("run.csv")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // The header, the unit identified, three live rows.
+    EXPECT_EQ(lines.size(), 5) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(warnings.empty());
+}
+
+TEST_F(WorkshopToolsTest, ALogThatCannotBeWrittenIsSaidAndNothingRuns)
+{
+    datalogAnswer = path("no-such-folder/run.csv");
+    tools->datalogAction()->trigger();
+    EXPECT_FALSE(tools->datalog().isRunning());
+    ASSERT_EQ(warnings.size(), 1u);
+    EXPECT_TRUE(warnings[0].contains(QStringLiteral("run.csv"))) << warnings[0].toStdString();
+    EXPECT_EQ(tools->datalogAction()->text(), QStringLiteral("Start datalog\u2026"));
+}
+
+TEST_F(WorkshopToolsTest, CommandLineStartsTheCaptureAtOnceAndTheDatalogAtTheFirstFrame)
+{
+    StartOptions options;
+    options.datalog = path("run.csv");
+    options.capture = path("line.txt");
+    QString error;
+    ASSERT_TRUE(tools->applyStartOptions(options, &error)) << error.toStdString();
+    EXPECT_TRUE(tools->capture().isRunning());
+    EXPECT_TRUE(tools->datalog().isRunning());
+    EXPECT_TRUE(recordingText().contains(QStringLiteral("Capture: ")))
+        << recordingText().toStdString();
+
+    connectLink();
+    receive(ignitionFrame(6).bytes());
+    receive(ignitionFrame(6).bytes());
+    tools.reset();
+    // The connect command went out and two blocks came in.
+    const QString capture = contents(path("line.txt"));
+    EXPECT_EQ(capture.count(QStringLiteral(" tx AA 55 48 07 16 64")), 1) << capture.toStdString();
+    EXPECT_EQ(capture.count(QStringLiteral(" rx 55 06 ")), 2) << capture.toStdString();
+    // The log waited for the first accepted frame: no connect row before it; the header, the
+    // unit identified and the two live rows.
+    const QString log = contents(path("run.csv"));
+    EXPECT_FALSE(log.contains(QStringLiteral("connect port"))) << log.toStdString();
+    EXPECT_EQ(log.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 4) << log.toStdString();
+}
+
+TEST_F(WorkshopToolsTest, CommandLineWithAnUnwritableLogStartsNothing)
+{
+    StartOptions options;
+    options.capture = path("line.txt");
+    options.datalog = path("no-such-folder/run.csv");
+    QString error;
+    EXPECT_FALSE(tools->applyStartOptions(options, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("run.csv"))) << error.toStdString();
+    EXPECT_FALSE(tools->datalog().isRunning());
+    EXPECT_FALSE(tools->capture().isRunning());
+}
