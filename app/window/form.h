@@ -19,7 +19,7 @@ class ControlHandle; // a Tarvil control as the host sees it (app/host)
 // the saved form; the handlers reach the controls only through it. Arrays are indexed from 0.
 struct Form
 {
-    QWidget *Test = nullptr; // the window itself
+    QWidget *Test = nullptr; // the window's client area, the form's own surface
 
     // Top strip and connect area.
     QLabel *Image1 = nullptr;

@@ -25,7 +25,8 @@ public:
     explicit FormLoader(ControlLoader &controls) : m_controls(controls) {}
 
     // Fills `form` and `handles`; on failure returns false with a description and leaves the
-    // window as far as it got (the caller shows the error and quits).
+    // window as far as it got (the caller shows the error and quits). `window` is the form's
+    // client area: it takes the form's size, and its caption and icon for the main window.
     bool load(const QString &path, QWidget *window, Form &form,
               std::vector<std::unique_ptr<ControlHandle>> &handles, QString *error);
 
