@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Measures Orvane live: under a virtual X server, against the simulated ECU sending 30 frames a
-# second, Connect pressed as a user would. Reports the cold start (program start until its
-# window is shown), the CPU share over the measuring time (utime + stime from /proc over wall
-# time, in % of one core) and the peak memory (VmHWM).
+# second, Orvane started connected (--port 1 --connect). Reports the cold start (program start
+# until its window is shown), the CPU share over the measuring time (utime + stime from /proc
+# over wall time, in % of one core) and the peak memory (VmHWM).
 #
 #   scripts/measure-live.sh [--seconds N] [--model NAME] [--screenshot FILE.png] [-- ECUSIM-OPTION...]
 #
@@ -76,7 +76,7 @@ wait_for 50 test -e "$link" || fail "ecusim did not start: $(cat "$work/ecusim.e
 
 # Cold start: program start until its window is mapped and viewable.
 start=$(now_ms)
-XDG_CONFIG_HOME=$config "$bin/orvane" >"$work/orvane.log" 2>&1 &
+XDG_CONFIG_HOME=$config "$bin/orvane" --port 1 --connect >"$work/orvane.log" 2>&1 &
 app_pid=$!
 find_window() {
   wid=$(xdotool search --onlyvisible --pid "$app_pid" --name '^GAS Calibration$' 2>/dev/null |
@@ -92,10 +92,7 @@ done
 [[ -n "$wid" ]] || fail "the window did not show within 30 s"
 cold_ms=$(($(now_ms) - start))
 
-# Connect, at the button's place in the window (there is no window manager to move it).
-xdotool windowmove "$wid" 0 0
-sleep 0.3
-xdotool mousemove --window "$wid" 457 300 click 1
+# Connect is pressed once the window is shown.
 wait_for 50 grep -q "connect .*checksum=ok" "$work/ecusim.log" ||
   fail "Connect did not reach the simulator"
 sleep 1 # the first frames, identification, the panel coming up
