@@ -1,0 +1,570 @@
+#include "window/chartwindow.h"
+
+#include "logic/chartaxis.h"
+#include "logic/livedecode.h"
+#include "record/datalogcsv.h"
+#include "window/mainwindow.h"
+
+#include "link/linksession.h"
+
+#include <QComboBox>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QtDebug>
+
+#include <qcustomplot.h>
+
+#include <cmath>
+#include <exception>
+#include <limits>
+
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+QString fromStd(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The time axis: steps that read well on a clock, labelled as one.
+class ClockTicker : public QCPAxisTicker
+{
+protected:
+    double getTickStep(const QCPRange &range) override
+    {
+        m_step = logic::timeTickStep(range.size(), tickCount());
+        return m_step;
+    }
+    int getSubTickCount(double) override { return 0; }
+    QString getTickLabel(double tick, const QLocale &, QChar, int) override
+    {
+        return fromStd(logic::timeLabel(tick, m_step));
+    }
+
+private:
+    double m_step = 1.0;
+};
+
+// A value axis: 1, 2 or 5 times a power of ten, '.' as the decimal point as in the datalog.
+class ValueTicker : public QCPAxisTicker
+{
+protected:
+    double getTickStep(const QCPRange &range) override
+    {
+        m_step = logic::valueTickStep(range.size(), tickCount());
+        return m_step;
+    }
+    int getSubTickCount(double) override { return 0; }
+    QString getTickLabel(double tick, const QLocale &, QChar, int) override
+    {
+        return fromStd(logic::valueLabel(tick, m_step));
+    }
+
+private:
+    double m_step = 1.0;
+};
+
+// Zoom steps of the mouse wheel: one notch shows a fifth less or more.
+constexpr double kWheelZoom = 0.8;
+
+} // namespace
+
+ChartWindow::ChartWindow(MainWindow &window, QWidget *parent)
+    : QWidget(parent, Qt::Window), m_window(window)
+{
+    m_monotonic.start();
+    m_clocks.monotonicMs = [this] { return m_monotonic.elapsed(); };
+    m_clocks.wall = [] { return QDateTime::currentDateTime(); };
+
+    auto *layout = new QVBoxLayout(this);
+    auto *bar = new QHBoxLayout;
+    layout->addLayout(bar);
+
+    bar->addWidget(new QLabel(tr("Span:"), this));
+    m_spanBox = new QComboBox(this);
+    m_spanBox->setObjectName(QStringLiteral("ChartSpan"));
+    for (const int seconds : logic::kChartSpans) {
+        const QString text =
+            seconds < 60 ? tr("%1 s").arg(seconds) : tr("%1 min").arg(seconds / 60);
+        m_spanBox->addItem(text, seconds);
+    }
+    m_spanBox->setCurrentIndex(m_spanBox->findData(m_span));
+    connect(m_spanBox, &QComboBox::activated, this,
+            [this](int index) { setSpan(m_spanBox->itemData(index).toInt()); });
+    bar->addWidget(m_spanBox);
+
+    m_liveButton = new QPushButton(tr("Live"), this);
+    m_liveButton->setObjectName(QStringLiteral("ChartLive"));
+    m_liveButton->setToolTip(tr("Show the live values again"));
+    connect(m_liveButton, &QPushButton::clicked, this, &ChartWindow::followLive);
+    bar->addWidget(m_liveButton);
+
+    auto *open = new QPushButton(tr("Open datalog…"), this);
+    open->setObjectName(QStringLiteral("ChartOpen"));
+    connect(open, &QPushButton::clicked, this, &ChartWindow::chooseDatalog);
+    bar->addWidget(open);
+
+    m_wholeButton = new QPushButton(tr("Whole log"), this);
+    m_wholeButton->setObjectName(QStringLiteral("ChartWhole"));
+    m_wholeButton->setToolTip(tr("Zoom out to the whole datalog"));
+    connect(m_wholeButton, &QPushButton::clicked, this, [this] { showRange(logLimits()); });
+    bar->addWidget(m_wholeButton);
+
+    bar->addStretch(1);
+    m_timeLabel = new QLabel(this);
+    m_timeLabel->setObjectName(QStringLiteral("ChartTime"));
+    m_timeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bar->addWidget(m_timeLabel);
+
+    m_plot = new QCustomPlot(this);
+    m_plot->setObjectName(QStringLiteral("ChartPlot"));
+    m_plot->setMouseTracking(true);
+    m_plot->installEventFilter(this);
+    layout->addWidget(m_plot, 1);
+    buildPlot();
+
+    resize(900, 760);
+
+    connect(&window.events(), &LinkEvents::liveFrame, this, &ChartWindow::onLiveFrame);
+    connect(&window.session(), &LinkSession::linkLost, this, &ChartWindow::onLinkLost);
+
+    // Frames come at the line's rate; the window draws what came at a steadier pace, and only
+    // while it is shown.
+    m_refresh.setInterval(kRefreshMs);
+    connect(&m_refresh, &QTimer::timeout, this, [this] {
+        if (m_dirty && isVisible())
+            redraw();
+    });
+    m_refresh.start();
+    updateTitle();
+    redraw();
+}
+
+ChartWindow::~ChartWindow() = default;
+
+void ChartWindow::setClocks(Clocks clocks)
+{
+    if (clocks.monotonicMs)
+        m_clocks.monotonicMs = std::move(clocks.monotonicMs);
+    if (clocks.wall)
+        m_clocks.wall = std::move(clocks.wall);
+}
+
+void ChartWindow::buildPlot()
+{
+    m_plot->setNotAntialiasedElements(QCP::aeAll);
+    m_plot->setPlottingHint(QCP::phFastPolylines, true);
+    m_plot->plotLayout()->clear();
+    m_plot->plotLayout()->setRowSpacing(0);
+    auto *margins = new QCPMarginGroup(m_plot);
+    const auto clockTicker = QSharedPointer<QCPAxisTicker>(new ClockTicker);
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+
+    for (std::size_t c = 0; c < logic::kChartColumns; ++c) {
+        const logic::DatalogColumn &column = logic::kDatalogColumns[c];
+        Strip &strip = m_strips[c];
+        strip.rect = new QCPAxisRect(m_plot);
+        m_plot->plotLayout()->addElement(static_cast<int>(c), 0, strip.rect);
+        strip.rect->setMarginGroup(QCP::msLeft | QCP::msRight, margins);
+        strip.rect->setRangeDrag(Qt::Orientations());
+        strip.rect->setRangeZoom(Qt::Orientations());
+        QCPAxis *time = strip.rect->axis(QCPAxis::atBottom);
+        QCPAxis *value = strip.rect->axis(QCPAxis::atLeft);
+        time->setTicker(clockTicker);
+        time->setTickLabels(c + 1 == logic::kChartColumns);
+        time->setTickLabelFont(small);
+        auto valueTicker = QSharedPointer<QCPAxisTicker>(new ValueTicker);
+        valueTicker->setTickCount(3);
+        value->setTicker(valueTicker);
+        value->setTickLabelFont(small);
+        value->setPadding(2);
+        strip.rect->setMinimumMargins(QMargins(0, 2, 0, 2));
+
+        strip.graph = m_plot->addGraph(time, value);
+        strip.graph->setPen(QPen(QColor(0x1f, 0x5f, 0xbf), 1));
+        strip.graph->setAdaptiveSampling(false); // the points are one or two per pixel already
+
+        strip.reading = new QCPItemText(m_plot);
+        strip.reading->setClipAxisRect(strip.rect);
+        strip.reading->position->setType(QCPItemPosition::ptAxisRectRatio);
+        strip.reading->position->setAxisRect(strip.rect);
+        strip.reading->position->setCoords(0.005, 0.02);
+        strip.reading->setPositionAlignment(Qt::AlignTop | Qt::AlignLeft);
+        strip.reading->setTextAlignment(Qt::AlignLeft);
+        strip.reading->setFont(small);
+        strip.reading->setBrush(QColor(255, 255, 255, 200));
+        strip.reading->setText(fromStd(logic::headerCell(column)));
+
+        strip.cursor = new QCPItemStraightLine(m_plot);
+        strip.cursor->setClipAxisRect(strip.rect);
+        strip.cursor->point1->setAxes(time, value);
+        strip.cursor->point2->setAxes(time, value);
+        strip.cursor->setPen(QPen(QColor(0xc0, 0x30, 0x30), 1));
+        strip.cursor->setVisible(false);
+    }
+}
+
+void ChartWindow::showAndRaise()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void ChartWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    redraw(); // what came while hidden
+}
+
+double ChartWindow::liveSeconds()
+{
+    const qint64 now = m_clocks.monotonicMs();
+    if (!m_liveStartMs) {
+        m_liveStartMs = now;
+        m_liveStartWall = m_clocks.wall();
+    }
+    return static_cast<double>(now - *m_liveStartMs) / 1000.0;
+}
+
+void ChartWindow::onLiveFrame(const EcuFrameBytes &frame)
+{
+    std::array<double, logic::kChartColumns> values;
+    try {
+        // The same decode the window has just shown, on the same link state.
+        const logic::LiveValues live = logic::decodeLive(frame, m_window.linkState());
+        for (std::size_t c = 0; c < logic::kChartColumns; ++c) {
+            const std::optional<double> v = logic::kDatalogColumns[c].value(live);
+            values[c] = v && std::isfinite(*v) ? *v : kNaN;
+        }
+    } catch (const std::exception &e) {
+        // The window showed the frame, so this cannot happen; a sample is not worth a crash.
+        qWarning("Chart sample dropped: %s", e.what());
+        return;
+    }
+    m_live.append(liveSeconds(), values);
+    if (m_mode == Mode::Live)
+        m_dirty = true;
+}
+
+void ChartWindow::onLinkLost()
+{
+    if (!m_liveStartMs || m_live.empty())
+        return;
+    // The lines break where the link was lost instead of bridging the time without values.
+    std::array<double, logic::kChartColumns> gap;
+    gap.fill(kNaN);
+    m_live.append(liveSeconds(), gap);
+}
+
+const logic::ChartHistory &ChartWindow::shownHistory() const
+{
+    return m_mode == Mode::Datalog && m_log ? *m_log : m_live;
+}
+
+logic::TimeRange ChartWindow::logLimits() const
+{
+    if (!m_log || m_log->empty())
+        return {0.0, logic::kMinZoomSpan};
+    const double from = m_log->firstTime();
+    return {from, std::max(m_log->lastTime(), from + logic::kMinZoomSpan)};
+}
+
+bool ChartWindow::openDatalog(const QString &path, QString *error)
+{
+    QString problem;
+    const auto fail = [&](const QString &why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const std::optional<DatalogTable> table = readDatalog(path, &problem);
+    if (!table)
+        return fail(problem);
+    const QString where = QDir::toNativeSeparators(path);
+
+    std::size_t samples = 0;
+    for (const QString &event : table->event)
+        samples += event.isEmpty() ? 1 : 0;
+    if (samples == 0)
+        return fail(tr("%1 holds no live values to chart.").arg(where));
+
+    auto history = std::make_unique<logic::ChartHistory>(samples);
+    std::vector<QString> times;
+    times.reserve(samples);
+    std::array<double, logic::kChartColumns> values;
+    for (std::size_t row = 0; row < table->rowCount(); ++row) {
+        if (!table->event[row].isEmpty())
+            continue; // an event row: the link's events have no value to draw
+        const double t = table->elapsed[row];
+        // A value that is no finite number cannot be drawn: it is missing from the chart.
+        for (std::size_t c = 0; c < logic::kChartColumns; ++c)
+            values[c] = std::isfinite(table->values[c][row]) ? table->values[c][row] : kNaN;
+        if (!std::isfinite(t) || !history->append(t, values))
+            return fail(tr("%1: row %2 goes back in time (%3 s after %4 s); the rows of a "
+                           "datalog follow its clock.")
+                            .arg(where)
+                            .arg(row + 1)
+                            .arg(fromStd(logic::formatValue(logic::UnitKind::Seconds, t)),
+                                 fromStd(logic::formatValue(logic::UnitKind::Seconds,
+                                                            history->lastTime()))));
+        times.push_back(table->time[row]);
+    }
+
+    m_log = std::move(history);
+    m_logTimes = std::move(times);
+    m_datalogPath = path;
+    m_mode = Mode::Datalog;
+    m_range = logLimits();
+    m_cursor.reset();
+    updateTitle();
+    redraw();
+    return true;
+}
+
+void ChartWindow::chooseDatalog()
+{
+    const QString path = QFileDialog::getOpenFileName(this, tr("Open datalog"), QString(),
+                                                      tr("Datalogs (*.csv);;All files (*)"));
+    if (path.isEmpty())
+        return;
+    QString error;
+    if (!openDatalog(path, &error))
+        QMessageBox::warning(this, tr("Charts"), error);
+}
+
+void ChartWindow::followLive()
+{
+    m_mode = Mode::Live;
+    m_cursor.reset();
+    updateTitle();
+    redraw();
+}
+
+void ChartWindow::setSpan(int seconds)
+{
+    if (std::find(logic::kChartSpans.begin(), logic::kChartSpans.end(), seconds) ==
+        logic::kChartSpans.end())
+        return;
+    m_span = seconds;
+    m_spanBox->setCurrentIndex(m_spanBox->findData(seconds));
+    if (m_mode == Mode::Datalog) {
+        // The span around the middle of what is shown.
+        const double middle = (m_range.from + m_range.to) / 2;
+        showRange({middle - seconds / 2.0, middle + seconds / 2.0});
+        return;
+    }
+    redraw();
+}
+
+void ChartWindow::showRange(logic::TimeRange range)
+{
+    if (m_mode != Mode::Datalog)
+        return;
+    m_range = logic::clamped(range, logLimits());
+    redraw();
+}
+
+void ChartWindow::setCursorTime(std::optional<double> seconds)
+{
+    if (seconds && !std::isfinite(*seconds))
+        seconds.reset();
+    m_cursor = seconds;
+    if (m_mode == Mode::Live && m_dirty)
+        redraw(); // the readings and the lines under the cursor belong together
+    updateReadings();
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+QString ChartWindow::timeReading() const
+{
+    const logic::ChartHistory &history = shownHistory();
+    if (!m_cursor || history.empty())
+        return {};
+    const std::size_t i = history.nearest(*m_cursor);
+    const QString elapsed = fromStd(logic::cursorTimeLabel(history.time(i)));
+    QString wall;
+    if (m_mode == Mode::Datalog)
+        wall = m_logTimes[i];
+    else if (m_liveStartWall.isValid())
+        wall = m_liveStartWall.addMSecs(std::llround(history.time(i) * 1000))
+                   .toString(QStringLiteral("HH:mm:ss.zzz"));
+    return tr("Cursor %1 (%2)").arg(elapsed, wall);
+}
+
+QString ChartWindow::valueReading(std::size_t column) const
+{
+    if (column >= logic::kChartColumns)
+        return {};
+    const logic::DatalogColumn &c = logic::kDatalogColumns[column];
+    const logic::ChartHistory &history = shownHistory();
+    QString text = fromStd(c.name);
+    std::optional<std::size_t> at;
+    if (m_cursor && !history.empty())
+        at = history.nearest(*m_cursor);
+    else if (m_mode == Mode::Live && !history.empty())
+        at = history.size() - 1;
+    if (!at)
+        return text + (c.unit.empty() ? QString() : QStringLiteral(" (%1)").arg(fromStd(c.unit)));
+    const double v = history.value(column, *at);
+    if (std::isnan(v))
+        return text + QStringLiteral(" —");
+    text += QLatin1Char(' ') + fromStd(logic::formatValue(c.kind, v));
+    if (!c.unit.empty())
+        text += QLatin1Char(' ') + fromStd(c.unit);
+    return text;
+}
+
+std::vector<logic::ChartPoint> ChartWindow::drawnPoints(std::size_t column) const
+{
+    std::vector<logic::ChartPoint> points;
+    if (column >= m_strips.size())
+        return points;
+    const auto data = m_strips[column].graph->data();
+    for (auto it = data->constBegin(); it != data->constEnd(); ++it)
+        points.push_back({it->key, it->value});
+    return points;
+}
+
+logic::ValueExtent ChartWindow::valueAxis(std::size_t column) const
+{
+    if (column >= m_strips.size())
+        return {};
+    const QCPRange range = m_strips[column].rect->axis(QCPAxis::atLeft)->range();
+    return {range.lower, range.upper};
+}
+
+
+QWidget *ChartWindow::plotWidget() const
+{
+    return m_plot;
+}
+
+QRect ChartWindow::stripRect(std::size_t column) const
+{
+    return column < m_strips.size() ? m_strips[column].rect->rect() : QRect();
+}
+
+void ChartWindow::refresh()
+{
+    redraw();
+    m_plot->replot(QCustomPlot::rpImmediateRefresh);
+}
+
+double ChartWindow::timeAt(int x) const
+{
+    return m_strips[0].rect->axis(QCPAxis::atBottom)->pixelToCoord(x);
+}
+
+int ChartWindow::xOf(double seconds) const
+{
+    return static_cast<int>(
+        std::lround(m_strips[0].rect->axis(QCPAxis::atBottom)->coordToPixel(seconds)));
+}
+
+void ChartWindow::redraw()
+{
+    m_dirty = false;
+    const logic::ChartHistory &history = shownHistory();
+    if (m_mode == Mode::Live)
+        m_range = logic::followingRange(history, m_span);
+    // A pixel column of the narrowest strip; every strip has the same width.
+    const int columns = std::max(m_strips[0].rect->width(), 100);
+    QVector<QCPGraphData> data;
+    for (std::size_t c = 0; c < logic::kChartColumns; ++c) {
+        const Strip &strip = m_strips[c];
+        const std::vector<logic::ChartPoint> points = logic::decimate(history, c, m_range, columns);
+        data.resize(static_cast<qsizetype>(points.size()));
+        for (std::size_t i = 0; i < points.size(); ++i)
+            data[static_cast<qsizetype>(i)] = QCPGraphData(points[i].time, points[i].value);
+        strip.graph->data()->set(data, true);
+        strip.rect->axis(QCPAxis::atBottom)->setRange(m_range.from, m_range.to);
+        const logic::ValueExtent y =
+            logic::valueAxisRange(logic::valueExtent(points),
+                                  logic::minValueSpan(logic::kDatalogColumns[c].kind), {0.0, 1.0});
+        strip.rect->axis(QCPAxis::atLeft)->setRange(y.low, y.high);
+    }
+    m_liveButton->setEnabled(m_mode == Mode::Datalog);
+    m_wholeButton->setEnabled(m_mode == Mode::Datalog);
+    updateReadings();
+    m_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+void ChartWindow::updateReadings()
+{
+    const bool cursorShown = m_cursor && *m_cursor >= m_range.from && *m_cursor <= m_range.to;
+    for (std::size_t c = 0; c < logic::kChartColumns; ++c) {
+        Strip &strip = m_strips[c];
+        strip.reading->setText(valueReading(c));
+        strip.cursor->setVisible(cursorShown);
+        if (cursorShown) {
+            strip.cursor->point1->setCoords(*m_cursor, 0);
+            strip.cursor->point2->setCoords(*m_cursor, 1);
+        }
+    }
+    m_timeLabel->setText(timeReading());
+}
+
+void ChartWindow::updateTitle()
+{
+    if (m_mode == Mode::Datalog)
+        setWindowTitle(tr("Charts — %1").arg(QFileInfo(m_datalogPath).fileName()));
+    else
+        setWindowTitle(tr("Charts — live values"));
+}
+
+bool ChartWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_plot)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        const int x = qRound(mouse->position().x());
+        if (m_dragX && m_mode == Mode::Datalog) {
+            const double seconds = timeAt(*m_dragX) - timeAt(x);
+            m_dragX = x;
+            m_range = logic::panned(m_range, seconds, logLimits());
+            redraw();
+        }
+        setCursorTime(timeAt(x));
+        break;
+    }
+    case QEvent::MouseButtonPress: {
+        const auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() == Qt::LeftButton)
+            m_dragX = qRound(mouse->position().x());
+        setCursorTime(timeAt(qRound(mouse->position().x())));
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        m_dragX.reset();
+        break;
+    case QEvent::Leave:
+        m_dragX.reset();
+        setCursorTime(std::nullopt);
+        break;
+    case QEvent::Wheel: {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        if (m_mode != Mode::Datalog || wheel->angleDelta().y() == 0)
+            break;
+        const double notches = wheel->angleDelta().y() / 120.0;
+        const double anchor = timeAt(qRound(wheel->position().x()));
+        m_range = logic::zoomed(m_range, std::pow(kWheelZoom, notches), anchor, logLimits());
+        redraw();
+        return true;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,157 @@
+#pragma once
+
+#include "logic/charthistory.h"
+#include "window/linkevents.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QRect>
+#include <QTimer>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class MainWindow;
+class QComboBox;
+class QCPAxisRect;
+class QCPGraph;
+class QCPItemStraightLine;
+class QCPItemText;
+class QCustomPlot;
+class QLabel;
+class QPushButton;
+
+// The live charts: a window of its own with a strip chart for each live value the datalog logs,
+// one under the other on a common time axis. It follows the calibration window's live values
+// from the moment it is made, shown or not, and keeps the last half hour; shown, it draws the
+// last 30 s, 60 s, 5 min or 30 min. It can open a datalog instead and show the whole log, to be
+// zoomed (mouse wheel) and panned (drag). A cursor under the mouse reads off the time and every
+// value.
+//
+// Hook-up: the calibration window's owner makes one beside it and shows it from View -> Charts:
+//
+//     auto charts = std::make_unique<ChartWindow>(window);
+//     connect(chartsAction, &QAction::triggered, charts.get(), &ChartWindow::showAndRaise);
+//
+// A datalog path from elsewhere (a command line) goes to openDatalog().
+class ChartWindow : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Mode { Live, Datalog };
+
+    // Where the time of a live sample comes from: milliseconds of a clock that never jumps,
+    // and the wall clock the cursor's reading gives with it.
+    struct Clocks
+    {
+        std::function<qint64()> monotonicMs;
+        std::function<QDateTime()> wall;
+    };
+
+    explicit ChartWindow(MainWindow &window, QWidget *parent = nullptr);
+    ~ChartWindow() override;
+
+    // The system's clocks unless a test says otherwise; set before the first frame.
+    void setClocks(Clocks clocks);
+
+    // Shows the window and brings it to the front.
+    void showAndRaise();
+
+    // Reads a datalog and shows the whole of it. False, with the file, the line and why, when it
+    // cannot be read or holds no live values; what was shown stays.
+    bool openDatalog(const QString &path, QString *error);
+    // Back to the live values, at the span chosen.
+    void followLive();
+
+    Mode mode() const { return m_mode; }
+    QString datalogPath() const { return m_datalogPath; }
+
+    // The span a live chart shows, in seconds (one of logic::kChartSpans).
+    int span() const { return m_span; }
+    void setSpan(int seconds);
+
+    // The time range drawn last.
+    logic::TimeRange shownRange() const { return m_range; }
+    // Shows a range of an open datalog, kept within the log.
+    void showRange(logic::TimeRange range);
+
+    // The cursor: a time on the charts, or none. Readings come from the sample nearest to it.
+    void setCursorTime(std::optional<double> seconds);
+    std::optional<double> cursorTime() const { return m_cursor; }
+    // What the charts read off: the cursor's time, and each value with its unit (at the
+    // cursor, else the newest of the live values).
+    QString timeReading() const;
+    QString valueReading(std::size_t column) const;
+
+    const logic::ChartHistory &liveHistory() const { return m_live; }
+    // The points drawn of a column, and how far its value axis reaches.
+    std::vector<logic::ChartPoint> drawnPoints(std::size_t column) const;
+    logic::ValueExtent valueAxis(std::size_t column) const;
+    // Draws and paints what changed now instead of at the next refresh.
+    void refresh();
+
+    // The widget the charts are drawn on; the mouse works there.
+    QWidget *plotWidget() const;
+    // The time at a horizontal position of the plot, and back.
+    double timeAt(int x) const;
+    int xOf(double seconds) const;
+    // Where a column's strip is on the plot widget.
+    QRect stripRect(std::size_t column) const;
+
+    // How often a shown window redraws while live values come in.
+    static constexpr int kRefreshMs = 100;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    struct Strip
+    {
+        QCPAxisRect *rect = nullptr;
+        QCPGraph *graph = nullptr;
+        QCPItemText *reading = nullptr;
+        QCPItemStraightLine *cursor = nullptr;
+    };
+
+    void buildPlot();
+    void onLiveFrame(const EcuFrameBytes &frame);
+    void onLinkLost();
+    double liveSeconds();
+    const logic::ChartHistory &shownHistory() const;
+    logic::TimeRange logLimits() const;
+    void redraw();
+    void updateReadings();
+    void updateTitle();
+    void chooseDatalog();
+
+    MainWindow &m_window;
+    Clocks m_clocks;
+    QElapsedTimer m_monotonic;
+    std::optional<qint64> m_liveStartMs;
+    QDateTime m_liveStartWall;
+
+    logic::ChartHistory m_live{logic::kLiveHistoryCapacity};
+    std::unique_ptr<logic::ChartHistory> m_log;
+    std::vector<QString> m_logTimes; // the wall-clock column of the log's value rows
+    QString m_datalogPath;
+
+    Mode m_mode = Mode::Live;
+    int m_span = logic::kDefaultChartSpan;
+    logic::TimeRange m_range;
+    std::optional<double> m_cursor;
+    std::optional<int> m_dragX; // where a pan by drag last was
+    bool m_dirty = true;
+
+    QCustomPlot *m_plot = nullptr;
+    std::array<Strip, logic::kChartColumns> m_strips;
+    QComboBox *m_spanBox = nullptr;
+    QPushButton *m_liveButton = nullptr;
+    QPushButton *m_wholeButton = nullptr;
+    QLabel *m_timeLabel = nullptr;
+    QTimer m_refresh;
+};

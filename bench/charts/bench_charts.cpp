@@ -1,0 +1,141 @@
+// The chart window's costs. BM_OpenHourDatalog: a datalog of one hour at the line's rate
+// (108,000 rows) read, charted and painted; the target is under 500 ms. BM_LiveRedraw: one
+// refresh of the shown live charts with half an hour of history, at each span; the window
+// redraws every ChartWindow::kRefreshMs while frames come, so the CPU share of one core the
+// charts take is the figure "cpu_share_pct". The history's memory is the counter "history_MB".
+#include "logic/charthistory.h"
+#include "record/datalogcsv.h"
+#include "support/windowharness.h"
+#include "window/chartwindow.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr int kHourRows = 3600 * logic::kLineFramesPerSecond;
+
+// Values that move as an engine's do, so that every pixel column has something to draw.
+logic::LiveValues liveAt(int i)
+{
+    const double t = i / 30.0;
+    logic::LiveValues live;
+    live.engineSpeed = 900 + 600 * std::sin(t / 7) + 50 * std::sin(t * 3);
+    live.throttle = 0.6 + 0.4 * std::sin(t / 11);
+    live.o2 = 0.45 + 0.4 * std::sin(t * 2.1);
+    live.manifoldPressure = 40 + 20 * std::sin(t / 7);
+    live.coolantTemperature = static_cast<float>(80 + 5 * std::sin(t / 600));
+    live.airTemperature = static_cast<float>(25 + 2 * std::sin(t / 900));
+    live.cylinderMask = 0xFF;
+    return live;
+}
+
+struct Setup
+{
+    ControlLoader controls{QStringLiteral(TARVIL_LIBRARY_PATH)};
+    FakeSerial *line = nullptr;
+    RecordingMessageSink boxes;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<ChartWindow> charts;
+
+    bool make(benchmark::State &state)
+    {
+        QString error;
+        window = harness::buildWindow(controls, harness::fakeLineServices(line, boxes), &error);
+        if (!window) {
+            state.SkipWithError(error.toStdString().c_str());
+            return false;
+        }
+        charts = std::make_unique<ChartWindow>(*window);
+        charts->showAndRaise();
+        if (!QTest::qWaitForWindowExposed(charts.get())) {
+            state.SkipWithError("the chart window was never shown");
+            return false;
+        }
+        return true;
+    }
+
+    // What the screen gets: the plot painted now, not at the event loop's leisure.
+    void paint() const { charts->refresh(); }
+};
+
+void BM_OpenHourDatalog(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("hour.csv"));
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the datalog");
+            return;
+        }
+        const QDateTime start(QDate(2024, 5, 17), QTime(14, 0));
+        file.write(datalogHeaderRecord());
+        for (int i = 0; i < kHourRows; ++i)
+            file.write(datalogValueRecord(start.addMSecs(i * 1000 / 30), i / 30.0, liveAt(i)));
+    }
+    Setup s;
+    if (!s.make(state))
+        return;
+    for (auto _ : state) {
+        QString error;
+        if (!s.charts->openDatalog(path, &error)) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        s.paint();
+    }
+    state.counters["rows"] = kHourRows;
+    state.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
+}
+BENCHMARK(BM_OpenHourDatalog)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LiveRedraw(benchmark::State &state)
+{
+    Setup s;
+    if (!s.make(state))
+        return;
+    // Half an hour of live frames, as the receive path hands them over.
+    qint64 ms = 0;
+    s.charts->setClocks({[&ms] { return ms; }, {}});
+    LinkState &link = s.window->linkState();
+    link.modelCode = 6;
+    EcuFrameBytes frame{};
+    frame[0] = 0xFF;
+    int i = 0;
+    const auto feed = [&] {
+        // A speed that moves: the period word of the frame.
+        const int period = 4096 + static_cast<int>(1000 * std::sin(i / 200.0));
+        frame[15] = static_cast<std::uint8_t>(period / 256);
+        frame[14] = static_cast<std::uint8_t>(period % 256);
+        frame[1] = 6;
+        frame[19] = 0xFF;
+        ms = static_cast<qint64>(i) * 1000 / 30;
+        ++i;
+        emit s.window->events().liveFrame(frame);
+    };
+    for (std::size_t n = 0; n < logic::kLiveHistoryCapacity; ++n)
+        feed();
+    s.charts->setSpan(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        // The frames of one refresh interval, then the refresh.
+        for (int f = 0; f < ChartWindow::kRefreshMs * logic::kLineFramesPerSecond / 1000; ++f)
+            feed();
+        s.paint();
+    }
+    state.counters["points"] = static_cast<double>(s.charts->drawnPoints(0).size());
+    state.counters["history_MB"] = static_cast<double>(s.charts->liveHistory().memoryBytes()) / 1e6;
+    // Seconds of CPU per refresh, times refreshes per second, in per cent.
+    state.counters["cpu_share_pct"] = benchmark::Counter(
+        ChartWindow::kRefreshMs / 1000.0 / 100.0,
+        benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LiveRedraw)->Arg(30)->Arg(60)->Arg(300)->Arg(1800)->Unit(benchmark::kMillisecond);
+
+} // namespace
