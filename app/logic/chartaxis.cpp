@@ -141,6 +141,15 @@ double minValueSpan(UnitKind kind)
     return 1.0;
 }
 
+int refreshIntervalMs(double spanSeconds, int pixelColumns)
+{
+    const double perColumn = spanSeconds * 1000.0 / std::max(pixelColumns, 1);
+    if (!std::isfinite(perColumn))
+        return kMaxRefreshMs;
+    return static_cast<int>(
+        std::clamp(std::ceil(perColumn), double(kMinRefreshMs), double(kMaxRefreshMs)));
+}
+
 TimeRange clamped(TimeRange range, TimeRange limits)
 {
     const double widest = std::max(limits.span(), kMinZoomSpan);

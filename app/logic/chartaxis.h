@@ -41,6 +41,13 @@ ValueExtent valueAxisRange(std::optional<ValueExtent> extent, double minSpan, Va
 // nearly flat line instead of its noise blown up to the chart's full height.
 double minValueSpan(UnitKind kind);
 
+// How often a shown live chart redraws, in milliseconds: once per pixel column's time, so the
+// line moves a pixel at a time, but no more than four times a second (every frame still has
+// its place on the line; only the redraws are fewer) and at least every two seconds.
+inline constexpr int kMinRefreshMs = 250;
+inline constexpr int kMaxRefreshMs = 2000;
+int refreshIntervalMs(double spanSeconds, int pixelColumns);
+
 // The smallest span the time axis zooms into, in seconds: a few frames still show as a line.
 inline constexpr double kMinZoomSpan = 0.5;
 

@@ -138,7 +138,7 @@ ChartWindow::ChartWindow(MainWindow &window, QWidget *parent)
 
     // Frames come at the line's rate; the window draws what came at a steadier pace, and only
     // while it is shown.
-    m_refresh.setInterval(kRefreshMs);
+    m_refresh.setInterval(logic::kMinRefreshMs);
     connect(&m_refresh, &QTimer::timeout, this, [this] {
         if (m_dirty && isVisible())
             redraw();
@@ -443,7 +443,6 @@ logic::ValueExtent ChartWindow::valueAxis(std::size_t column) const
     return {range.lower, range.upper};
 }
 
-
 QWidget *ChartWindow::plotWidget() const
 {
     return m_plot;
@@ -479,6 +478,7 @@ void ChartWindow::redraw()
         m_range = logic::followingRange(history, m_span);
     // A pixel column of the narrowest strip; every strip has the same width.
     const int columns = std::max(m_strips[0].rect->width(), 100);
+    m_refresh.setInterval(logic::refreshIntervalMs(m_range.span(), columns));
     QVector<QCPGraphData> data;
     for (std::size_t c = 0; c < logic::kChartColumns; ++c) {
         const Strip &strip = m_strips[c];

@@ -102,8 +102,9 @@ public:
     // Where a column's strip is on the plot widget.
     QRect stripRect(std::size_t column) const;
 
-    // How often a shown window redraws while live values come in.
-    static constexpr int kRefreshMs = 100;
+    // How often the shown window redraws while live values come in, in milliseconds
+    // (logic::refreshIntervalMs for the span and the plot's width).
+    int refreshInterval() const { return m_refresh.interval(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

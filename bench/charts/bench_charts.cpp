@@ -1,8 +1,8 @@
 // The chart window's costs. BM_OpenHourDatalog: a datalog of one hour at the line's rate
 // (108,000 rows) read, charted and painted; the target is under 500 ms. BM_LiveRedraw: one
 // refresh of the shown live charts with half an hour of history, at each span; the window
-// redraws every ChartWindow::kRefreshMs while frames come, so the CPU share of one core the
-// charts take is the figure "cpu_share_pct". The history's memory is the counter "history_MB".
+// redraws every ChartWindow::refreshInterval() while frames come, so the CPU share of one core
+// the charts take is the figure "cpu_share_pct". The history's memory is the counter "history_MB".
 #include "logic/charthistory.h"
 #include "record/datalogcsv.h"
 #include "support/windowharness.h"
@@ -125,7 +125,7 @@ void BM_LiveRedraw(benchmark::State &state)
     s.charts->setSpan(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         // The frames of one refresh interval, then the refresh.
-        for (int f = 0; f < ChartWindow::kRefreshMs * logic::kLineFramesPerSecond / 1000; ++f)
+        for (int f = 0; f < s.charts->refreshInterval() * logic::kLineFramesPerSecond / 1000; ++f)
             feed();
         s.paint();
     }
@@ -133,7 +133,7 @@ void BM_LiveRedraw(benchmark::State &state)
     state.counters["history_MB"] = static_cast<double>(s.charts->liveHistory().memoryBytes()) / 1e6;
     // Seconds of CPU per refresh, times refreshes per second, in per cent.
     state.counters["cpu_share_pct"] = benchmark::Counter(
-        ChartWindow::kRefreshMs / 1000.0 / 100.0,
+        s.charts->refreshInterval() / 1000.0 / 100.0,
         benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_LiveRedraw)->Arg(30)->Arg(60)->Arg(300)->Arg(1800)->Unit(benchmark::kMillisecond);

@@ -405,3 +405,19 @@ TEST(ChartAxis, ZoomAndPanStayWithinTheLog)
         EXPECT_NEAR(c.range.to, c.expected.to, 1e-9) << c.name;
     }
 }
+
+TEST(ChartAxis, LiveChartsRedrawOncePerPixelColumnWithinLimits)
+{
+    struct Case
+    {
+        double span;
+        int columns;
+        int ms;
+    };
+    const Case cases[] = {
+        {30, 800, 250},     {60, 800, 250}, {300, 800, 375},   {1800, 800, 2000},
+        {1800, 1600, 1125}, {300, 0, 2000}, {kNaN, 800, 2000},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(refreshIntervalMs(c.span, c.columns), c.ms) << c.span << "/" << c.columns;
+}
