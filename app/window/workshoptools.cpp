@@ -3,6 +3,7 @@
 #include "record/linecapture.h"
 #include "window/adapterdialog.h"
 #include "window/calibrationtools.h"
+#include "window/chartwindow.h"
 #include "window/commandline.h"
 #include "window/comparedialog.h"
 #include "window/datalog.h"
@@ -51,6 +52,12 @@ WorkshopTools::WorkshopTools(MainWindow &window, Services services, QObject *par
     m_datalogAction = m_window.addFileAction(tr("Start datalog\u2026"));
     m_datalogAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     connect(m_datalogAction, &QAction::triggered, this, &WorkshopTools::toggleDatalog);
+
+    m_charts = std::make_unique<ChartWindow>(m_window);
+    QMenu *view = m_window.addMenu(tr("&View"));
+    m_chartsAction = view->addAction(tr("&Charts"));
+    m_chartsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    connect(m_chartsAction, &QAction::triggered, m_charts.get(), &ChartWindow::showAndRaise);
 
     QAction *assign = m_window.assignAdaptersAction();
     assign->setEnabled(true);

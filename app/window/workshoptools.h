@@ -7,6 +7,7 @@
 #include <memory>
 
 class CalibrationTools;
+class ChartWindow;
 class Datalog;
 class LineCapture;
 class MainWindow;
@@ -17,8 +18,8 @@ struct StartOptions;
 
 // What a workshop expects around the window: calibration files (File → Save calibration…,
 // Compare with file…, Restore from file…), the datalog (File → Start datalog… / Stop datalog,
-// Ctrl+L, and --datalog), the line capture (--capture), and Port → Assign adapters…. Each tool
-// shows in the status bar while it works.
+// Ctrl+L, and --datalog), the line capture (--capture), the live charts (View → Charts,
+// Ctrl+G), and Port → Assign adapters…. Each tool shows in the status bar while it works.
 class WorkshopTools : public QObject
 {
     Q_OBJECT
@@ -47,6 +48,9 @@ public:
     LineCapture &capture() { return *m_capture; }
     // "Start datalog…" while no log runs, "Stop datalog" while one does.
     QAction *datalogAction() const { return m_datalogAction; }
+    // View → "Charts": the chart window, made at start so that it holds the history from then.
+    QAction *chartsAction() const { return m_chartsAction; }
+    ChartWindow &charts() { return *m_charts; }
 
 private:
     void toggleDatalog();
@@ -57,7 +61,9 @@ private:
     std::unique_ptr<CalibrationTools> m_calibration;
     std::unique_ptr<Datalog> m_datalog;
     std::unique_ptr<LineCapture> m_capture;
+    std::unique_ptr<ChartWindow> m_charts;
     QAction *m_datalogAction = nullptr;
+    QAction *m_chartsAction = nullptr;
     QLabel *m_toolStatus = nullptr; // the calibration tools' last line
     QLabel *m_recording = nullptr;  // the datalog and the capture while they run
 };

@@ -6,6 +6,7 @@
 
 #include "record/linecapture.h"
 #include "window/calibrationtools.h"
+#include "window/chartwindow.h"
 #include "window/commandline.h"
 #include "window/comparedialog.h"
 #include "window/datalog.h"
@@ -87,6 +88,13 @@ TEST_F(WorkshopToolsTest, MenusHoldTheToolsAboveQuit)
     connectLink();
     receive(ignitionFrame(6).bytes());
     EXPECT_TRUE(tools->calibration().saveAction()->isEnabled());
+
+    QAction *charts = tools->chartsAction();
+    EXPECT_EQ(charts->text(), QStringLiteral("&Charts"));
+    EXPECT_EQ(charts->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_G));
+    charts->trigger();
+    EXPECT_TRUE(tools->charts().isVisible());
+    tools->charts().hide();
 
     QAction *assign = window->assignAdaptersAction();
     ASSERT_TRUE(assign->isEnabled());
