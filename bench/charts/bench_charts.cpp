@@ -2,7 +2,9 @@
 // (108,000 rows) read, charted and painted; the target is under 500 ms. BM_LiveRedraw: one
 // refresh of the shown live charts with half an hour of history, at each span; the window
 // redraws every ChartWindow::refreshInterval() while frames come, so the CPU share of one core
-// the charts take is the figure "cpu_share_pct". The history's memory is the counter "history_MB".
+// the charts take is the figure "cpu_share_pct". The history's memory is the counter
+// "history_MB"; what the process's resident memory grew by with the chart window made, filled
+// and drawn, "charts_rss_MB".
 #include "logic/charthistory.h"
 #include "record/datalogcsv.h"
 #include "support/windowharness.h"
@@ -18,6 +20,18 @@
 #include <cmath>
 
 namespace {
+
+// The resident memory of this process, in bytes, as the kernel counts it.
+double residentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toDouble() * 1024;
+    return 0;
+}
 
 constexpr int kHourRows = 3600 * logic::kLineFramesPerSecond;
 
@@ -44,6 +58,8 @@ struct Setup
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<ChartWindow> charts;
 
+    double residentBeforeCharts = 0;
+
     bool make(benchmark::State &state)
     {
         QString error;
@@ -52,6 +68,7 @@ struct Setup
             state.SkipWithError(error.toStdString().c_str());
             return false;
         }
+        residentBeforeCharts = residentBytes();
         charts = std::make_unique<ChartWindow>(*window);
         charts->showAndRaise();
         if (!QTest::qWaitForWindowExposed(charts.get())) {
@@ -123,6 +140,9 @@ void BM_LiveRedraw(benchmark::State &state)
     for (std::size_t n = 0; n < logic::kLiveHistoryCapacity; ++n)
         feed();
     s.charts->setSpan(static_cast<int>(state.range(0)));
+    s.paint();
+    // The chart window with half an hour of history, drawn, over the window alone.
+    state.counters["charts_rss_MB"] = (residentBytes() - s.residentBeforeCharts) / 1e6;
     for (auto _ : state) {
         // The frames of one refresh interval, then the refresh.
         for (int f = 0; f < s.charts->refreshInterval() * logic::kLineFramesPerSecond / 1000; ++f)
