@@ -4,7 +4,12 @@
 # until its window is shown), the CPU share over the measuring time (utime + stime from /proc
 # over wall time, in % of one core) and the peak memory (VmHWM).
 #
-#   scripts/measure-live.sh [--seconds N] [--model NAME] [--screenshot FILE.png] [-- ECUSIM-OPTION...]
+#   scripts/measure-live.sh [--seconds N] [--model NAME] [--charts] [--screenshot FILE.png]
+#                           [-- ECUSIM-OPTION...]
+#
+# --charts opens View -> Charts (Ctrl+G) once the link is up and measures with the chart window
+# drawing every live value; compare with a run without it for what the charts add (target under
+# 2 points of one core).
 #
 # Builds what it needs into build/ (or $BUILD_DIR) first. Exit status: 0 when every figure is
 # within its target (under 3 % of one core, under 80 MB), 2 when one is not, 1 when it could not
@@ -16,12 +21,14 @@ build=${BUILD_DIR:-$root/build}
 seconds=30
 model=ign6
 screenshot=""
+charts=false
 sim_options=()
 while (($#)); do
   case "$1" in
     --seconds) seconds=$2; shift 2 ;;
     --model) model=$2; shift 2 ;;
     --screenshot) screenshot=$2; shift 2 ;;
+    --charts) charts=true; shift ;;
     --) shift; sim_options=("$@"); break ;;
     -h|--help) awk 'NR > 1 && /^#/ { sub(/^# ?/, ""); print; next } NR > 1 { exit }' "$0"; exit 0 ;;
     *) echo "measure-live: unknown option $1" >&2; exit 1 ;;
@@ -108,6 +115,14 @@ port_open() {
 }
 port_open || fail "the port is not open after Connect"
 
+# View -> Charts, as the technician opens it (Ctrl+G), beside the window, drawing every value.
+if $charts; then
+  xdotool key --window "$wid" ctrl+g
+  wait_for 100 xdotool search --onlyvisible --pid "$app_pid" --name '^Charts' >/dev/null ||
+    fail "the chart window did not show"
+  sleep 1
+fi
+
 ticks_of() { # utime + stime of the process, in clock ticks
   local stat
   stat=$(<"/proc/$app_pid/stat")
@@ -133,6 +148,7 @@ read -r cpu peak_mb peak_mib cold_s < <(awk -v c=$((c1 - c0)) -v hz="$hz" -v ms=
   'BEGIN { printf "%.2f %.1f %.1f %.2f\n", 100 * c / hz / (ms / 1000), kb * 1.024 / 1000,
            kb / 1024, cold / 1000 }')
 
+$charts && echo "With the chart window open (View -> Charts)"
 echo "Orvane against ecusim --model $model --period 33 ${sim_options[*]:+${sim_options[*]} }(30 frames/s), ${seconds} s measured"
 echo "  cold start to window shown: ${cold_s} s"
 echo "  CPU: ${cpu} % of one core (target under 3 %)"
