@@ -92,8 +92,14 @@ WorkshopTools::WorkshopTools(MainWindow &window, Services services, QObject *par
     connect(m_capture.get(), &LineCapture::failed, this, warnFailed);
 }
 
-// The recorders flush and close their files before the window's link goes away.
-WorkshopTools::~WorkshopTools() = default;
+WorkshopTools::~WorkshopTools()
+{
+    // The recorders report their last hand-over as they close their files, one after the
+    // other; by then the status bar's field may be about another recorder already gone.
+    m_datalog->disconnect(this);
+    m_capture->disconnect(this);
+    m_calibration->disconnect(this);
+}
 
 bool WorkshopTools::applyStartOptions(const StartOptions &options, QString *error)
 {
