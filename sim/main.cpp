@@ -340,6 +340,7 @@ int run(const Options &options)
     Streamer streamer(options.stream);
     std::deque<Chunk> outgoing;
     double nextFrameMs = kNever;
+    double lineFreeMs = 0; // when the last byte queued has crossed the line
     bool waitWritable = false;
     bool overrunNoted = false;
     std::vector<std::uint8_t> readBuf(4096);
@@ -383,7 +384,11 @@ int run(const Options &options)
 
         // A frame is due: build it and queue its bytes at their line times.
         bool waitingForReader = false;
-        if (ecu.streaming() && outgoing.empty() && now >= nextFrameMs) {
+        // An adapter's latency timer holds bytes back that have already crossed the line: the
+        // line itself is free for the next frame as soon as the last byte has crossed.
+        const bool usb = options.stream.usbLatencyMs > 0;
+        const bool lineFree = outgoing.empty() || (usb && now >= lineFreeMs);
+        if (ecu.streaming() && lineFree && now >= nextFrameMs) {
             if (readerBehind()) {
                 waitingForReader = true;
             } else if (streamer.lineDown(now)) {
@@ -401,11 +406,21 @@ int run(const Options &options)
                 if (plan.wholeFrames) {
                     outgoing.push_back({start, t.bytes});
                 } else {
-                    for (std::size_t i = 0; i < t.bytes.size(); ++i)
-                        outgoing.push_back(
-                            {start + (plan.pacing ? static_cast<double>(i) * kByteMs : 0.0),
-                             {t.bytes[i]}});
+                    for (std::size_t i = 0; i < t.bytes.size(); ++i) {
+                        const double sent =
+                            start + (plan.pacing ? static_cast<double>(i) * kByteMs : 0.0);
+                        // An adapter hands a byte over once it has crossed the line, at its
+                        // next latency tick; bytes handed over together leave in one write.
+                        const double due =
+                            plan.usbLatencyMs > 0 ? streamer.handOverTime(sent + kByteMs) : sent;
+                        if (plan.usbLatencyMs > 0 && !outgoing.empty() &&
+                            outgoing.back().dueMs == due)
+                            outgoing.back().bytes.push_back(t.bytes[i]);
+                        else
+                            outgoing.push_back({due, {t.bytes[i]}});
+                    }
                 }
+                lineFreeMs = start + streamer.lineTime(t.bytes.size());
                 nextFrameMs = streamer.nextStart(grid, t.bytes.size());
                 if (!line->peerOpen()) // nobody listens: keep a line's pace, don't spin
                     nextFrameMs = std::max(nextFrameMs, start + t.bytes.size() * kByteMs);
@@ -426,6 +441,8 @@ int run(const Options &options)
             wake = outgoing.front().dueMs;
         if (ecu.streaming() && outgoing.empty())
             wake = std::min(wake, waitingForReader ? now + kReaderRecheckMs : nextFrameMs);
+        else if (ecu.streaming() && usb)
+            wake = std::min(wake, std::max(nextFrameMs, lineFreeMs));
         if (const auto expiry = framer.nextExpiry())
             wake = std::min(wake, *expiry + 0.5);
         std::span<const std::uint8_t> received;

@@ -7,6 +7,10 @@
 
 namespace protocol {
 
+// The line: 9600 baud, 8 data bits, no parity, 1 stop bit: ten bits a character.
+constexpr int kLineBaud = 9600;
+constexpr int kBitsPerCharacter = 10;
+
 // Frames the tool sends: six bytes, 0xAA first, checksum last.
 using HostFrame = std::array<std::uint8_t, 6>;
 

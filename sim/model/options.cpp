@@ -186,6 +186,11 @@ ParseResult parseOptions(std::span<const std::string_view> args)
             o.stream.pacing = false;
         } else if (name == "--whole-frames" && flag()) {
             o.stream.wholeFrames = true;
+        } else if (name == "--usb-latency") {
+            const auto n = number(1, 255, "a whole number of milliseconds");
+            if (const auto *e = std::get_if<std::string>(&n))
+                return fail(*e);
+            o.stream.usbLatencyMs = static_cast<int>(std::get<long>(n));
         } else if (name == "--reader-paced" && flag()) {
             o.readerPaced = true;
         } else if (name == "--fault") {
@@ -290,6 +295,12 @@ ParseResult parseOptions(std::span<const std::string_view> args)
         o.stream.faultEvery = 10;
     if (silentForGiven && !silentAfterGiven)
         o.stream.silentAfter = 25;
+    if (o.stream.usbLatencyMs > 0 && o.stream.wholeFrames)
+        return fail("--usb-latency hands over bytes as they arrive; --whole-frames writes "
+                    "whole frames: give one of them");
+    if (o.stream.usbLatencyMs > 0 && !o.stream.pacing)
+        return fail("--usb-latency needs the line rate; without pacing there is nothing to "
+                    "gather");
     if (!o.device.empty() && !o.link.empty())
         return fail("--link makes a link to the pseudo-terminal; with --device there is none");
     if (!o.device.empty() && o.readerPaced)
@@ -342,6 +353,9 @@ Timing:
                       (1.04 ms per byte)
   --whole-frames      one write per frame instead of one per byte (the line rate still
                       spaces the frames unless --no-pacing)
+  --usb-latency MS    bytes still cross the line at its rate, but are handed over in bursts:
+                      every MS milliseconds (1 to 255), what arrived since the last one, as a
+                      USB serial adapter's latency timer does (16 on most adapters)
   --reader-paced      pseudo-terminal only: a frame waits while 32 bytes or more wait unread
                       on the tool's side, and while the tool's side is closed, so the unit
                       never gets ahead of a slow tool. For an accelerated soak test:

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 namespace ecusim {
@@ -110,6 +111,14 @@ Transmission Streamer::next(const Ecu &ecu, const LiveValues &values, double sta
 double Streamer::lineTime(std::size_t n) const
 {
     return m_plan.pacing ? static_cast<double>(n) * kByteMs : 0.0;
+}
+
+double Streamer::handOverTime(double arrivalMs) const
+{
+    if (m_plan.usbLatencyMs <= 0)
+        return arrivalMs;
+    const double latency = m_plan.usbLatencyMs;
+    return std::ceil(arrivalMs / latency) * latency;
 }
 
 double Streamer::nextStart(double startMs, std::size_t n) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/ecu.h"
+#include "protocol/frames.h"
 
 #include <cstdint>
 #include <limits>
@@ -11,8 +12,8 @@
 
 namespace ecusim {
 
-// One character at 9600 baud, 8N1: start bit, 8 data bits, stop bit.
-constexpr double kByteMs = 10.0 * 1000.0 / 9600.0;
+// One character on the line, in milliseconds.
+constexpr double kByteMs = protocol::kBitsPerCharacter * 1000.0 / protocol::kLineBaud;
 
 // Faults the unit can put on its frames on demand.
 enum class FaultKind {
@@ -35,6 +36,9 @@ struct StreamPlan
     int periodMs = 40;        // frame start to frame start; 0: back to back
     bool pacing = true;       // bytes leave at the line rate
     bool wholeFrames = false; // one write per frame instead of one per byte
+    // Bytes are handed over in bursts every this many milliseconds, what arrived since the
+    // last one, as a USB serial adapter's latency timer does; 0: each byte at its line time.
+    int usbLatencyMs = 0;
     std::vector<FaultKind> faults;
     long faultEvery = 0;   // every Nth frame carries a fault (the kinds take turns); 0: none
     long silentAfter = 0;  // line goes down after every N frames; 0: never
@@ -73,6 +77,10 @@ public:
     // that started at `startMs` with n bytes.
     double lineTime(std::size_t n) const;
     double nextStart(double startMs, std::size_t n) const;
+    // When a byte that reaches the far end of the line at `arrivalMs` is handed over to the
+    // tool: at once, or at the adapter's next latency-timer tick (ticks at whole multiples of
+    // the latency from the clock's zero).
+    double handOverTime(double arrivalMs) const;
 
 private:
     StreamPlan m_plan;

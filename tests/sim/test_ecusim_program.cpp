@@ -304,6 +304,30 @@ TEST(EcusimProgram, StreamsPacedLiveFramesAfterConnect)
                   9600.0);
 }
 
+TEST(EcusimProgram, UsbLatencyHandsTheStreamOverInBursts)
+{
+    TempDir dir;
+    Sim sim({"--usb-latency", "16", "--period", "33", "--log", (dir.path / "log").string()});
+    const std::string path = sim.firstLine();
+    ASSERT_FALSE(path.empty()) << sim.errors();
+    Port port(path);
+    ASSERT_TRUE(port.ok());
+    port.send(protocol::commandFrame(protocol::kCmdConnect));
+    const auto pieces = readFrames(port, 20);
+    const Bytes all = join(pieces);
+    const auto frames = framesIn(all);
+    ASSERT_GE(frames.size(), 20u);
+    for (const auto &f : frames)
+        EXPECT_TRUE(protocol::isEcuFrame(f));
+    // 16 ms of the line carry about 15 bytes: the pieces are bursts of that size, or larger
+    // when a busy machine lets several pile up before the read, never single bytes.
+    EXPECT_LE(pieces.size(), all.size() / 8) << pieces.size() << " pieces, " << all.size();
+    // What the bursts carry still crossed the line at its rate (a lower bound on time only).
+    EXPECT_GE(pieces.back().atMs - pieces.front().atMs,
+              0.8 * static_cast<double>(all.size() - pieces.front().bytes.size()) * 10000.0 /
+                  9600.0);
+}
+
 TEST(EcusimProgram, AppliesParameterFramesAndLogsEverything)
 {
     TempDir dir;

@@ -239,6 +239,31 @@ TEST(Streamer, FramePacing)
     EXPECT_NEAR(32 * kByteMs, 33.333, 0.001);
 }
 
+TEST(Streamer, UsbLatencyHandsBytesOverAtTheNextTick)
+{
+    struct Case
+    {
+        int latencyMs;
+        double arrivalMs;
+        double expected;
+    };
+    const Case cases[] = {
+        {0, 5.2, 5.2},   // no adapter: at once
+        {16, 0.5, 16},   // waits for the tick
+        {16, 16, 16},    // arriving on a tick leaves with it
+        {16, 16.1, 32},  // just missed one
+        {16, 33.3, 48},  // the last byte of a frame started at 0
+        {1, 33.3, 34},   // a latency timer set to its lowest
+        {255, 300, 510}, // and to its highest
+    };
+    for (const auto &c : cases) {
+        StreamPlan plan;
+        plan.usbLatencyMs = c.latencyMs;
+        EXPECT_NEAR(Streamer(plan).handOverTime(c.arrivalMs), c.expected, 1e-9)
+            << c.latencyMs << " ms latency, arrival at " << c.arrivalMs;
+    }
+}
+
 TEST(Engine, BehavesLikeARunningEngine)
 {
     UnitConfig c;
@@ -331,6 +356,7 @@ TEST(Options, GoodCommandLines)
     EXPECT_EQ(o.stream.periodMs, 40);
     EXPECT_TRUE(o.stream.pacing);
     EXPECT_FALSE(o.stream.wholeFrames);
+    EXPECT_EQ(o.stream.usbLatencyMs, 0);
 
     o = ok({"--model", "af606-turbo"});
     EXPECT_EQ(o.unit.unit, Unit::Af606);
@@ -351,6 +377,10 @@ TEST(Options, GoodCommandLines)
     EXPECT_TRUE(o.stream.wholeFrames);
     EXPECT_EQ(o.stream.seed, 9u);
     EXPECT_TRUE(o.readerPaced);
+
+    o = ok({"--usb-latency", "16"});
+    EXPECT_EQ(o.stream.usbLatencyMs, 16);
+    EXPECT_TRUE(o.stream.pacing);
 
     o = ok({"--fault", "garbage,model"});
     EXPECT_EQ(o.stream.faults, (std::vector<FaultKind>{FaultKind::Garbage, FaultKind::Model}));
@@ -414,6 +444,10 @@ TEST(Options, BadCommandLinesSayWhatIsWrong)
         {{"--no-pacing=yes"}, "takes no value"},
         {{"--reader-paced=1"}, "takes no value"},
         {{"--device", "/dev/ttyS0", "--reader-paced"}, "with --device there is none"},
+        {{"--usb-latency", "0"}, "--usb-latency: '0' is not a whole number of milliseconds"},
+        {{"--usb-latency", "256"}, "(1 to 255)"},
+        {{"--usb-latency", "16", "--whole-frames"}, "give one of them"},
+        {{"--usb-latency", "16", "--no-pacing"}, "needs the line rate"},
         {{"--colour"}, "unknown option --colour"},
         {{"ign6"}, "unexpected argument 'ign6'"},
         {{"--replay"}, "--replay needs a path"},
