@@ -1,12 +1,14 @@
 #include "link/serialport.h"
 
-#include <termios.h>
-
-#include <QFileInfo>
+#include <QFile>
 #include <QMetaObject>
 
+#include <cerrno>
+#include <cstring>
+
 #include <fcntl.h>
-#include <poll.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -28,6 +30,28 @@ DeviceProbe probeDevice(const QString &path)
         }
     }
     return probe;
+}
+
+QSerialPort::SerialPortError openErrorKind(int systemError)
+{
+    switch (systemError) {
+    case ENOENT:
+    case ENODEV:
+    case ENXIO:
+        return QSerialPort::DeviceNotFoundError;
+    case EACCES:
+    case EPERM:
+    case EBUSY:
+    case EWOULDBLOCK: // locked by another opener
+        return QSerialPort::PermissionError;
+    case ENOTTY:
+        return QSerialPort::UnsupportedOperationError;
+    case EIO:
+    case EBADF:
+        return QSerialPort::ResourceError;
+    default:
+        return QSerialPort::UnknownError;
+    }
 }
 
 OpenFailure classifyOpenFailure(QSerialPort::SerialPortError error, const DeviceProbe &probe)
@@ -69,127 +93,228 @@ QString openFailureText(int port, const QString &device, OpenFailure why, const 
     return QObject::tr("%1 could not be opened: %2").arg(which).arg(detail);
 }
 
+namespace {
+
+ReadSchedule::Time steadyNow()
+{
+    return std::chrono::duration_cast<ReadSchedule::Time>(
+        std::chrono::steady_clock::now().time_since_epoch());
+}
+
+// Raw 9600 8N1 without flow control. A read returns what waits (at least a byte when the
+// descriptor was reported readable); the descriptor is non-blocking.
+void makeRawLine(termios &tio)
+{
+    cfmakeraw(&tio);
+    cfsetispeed(&tio, B9600);
+    cfsetospeed(&tio, B9600);
+    tio.c_cflag |= CLOCAL | CREAD | CS8;
+    tio.c_cflag &= ~static_cast<tcflag_t>(CSTOPB | PARENB | CRTSCTS);
+    tio.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | IXANY);
+    tio.c_cc[VMIN] = 1;
+    tio.c_cc[VTIME] = 0;
+}
+
+QString systemErrorText(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+
+} // namespace
+
 SerialPort::SerialPort(PortResolver resolver, QObject *parent)
     : MSCom(parent), m_resolver(std::move(resolver))
 {
-    connect(&m_port, &QSerialPort::readyRead, this, &SerialPort::onReadyRead);
-    connect(&m_port, &QSerialPort::errorOccurred, this, &SerialPort::onError);
+    m_readTimer.setSingleShot(true);
+    m_readTimer.setTimerType(Qt::PreciseTimer);
+    connect(&m_readTimer, &QTimer::timeout, this, &SerialPort::onReadTimer);
 }
 
 SerialPort::~SerialPort()
 {
-    // Without its handlers: the port goes with the program.
-    m_port.disconnect(this);
-    m_port.close();
+    // The port goes with the program, without reports.
+    releaseDevice();
 }
 
 void SerialPort::openDevice(std::int16_t port)
 {
     const QString device = m_resolver.device(port);
     m_device = device;
-    m_port.setPortName(device);
-    m_port.setBaudRate(QSerialPort::Baud9600);
-    m_port.setDataBits(QSerialPort::Data8);
-    m_port.setParity(QSerialPort::NoParity);
-    m_port.setStopBits(QSerialPort::OneStop);
-    m_port.setFlowControl(QSerialPort::NoFlowControl);
-    if (m_port.open(QIODevice::ReadWrite)) {
-        // Whatever the line delivered while the port was closed belongs to no block of ours.
-        m_port.clear(QSerialPort::Input);
-        wakeOnWholeBlocks();
-        return;
-    }
-    const auto error = m_port.error();
-    const QString detail = m_port.errorString();
-    m_port.clearError();
-    throw CommError(
-        openFailureText(port, device, classifyOpenFailure(error, probeDevice(device)), detail));
-}
+    const QByteArray native = QFile::encodeName(device);
+    const auto fail = [&](int error) {
+        releaseDevice();
+        throw CommError(openFailureText(
+            port, device, classifyOpenFailure(openErrorKind(error), probeDevice(device)),
+            systemErrorText(error)));
+    };
 
-void SerialPort::wakeOnWholeBlocks()
-{
-    // The line delivers a byte about every millisecond; waking for each one costs more than
-    // the whole decode. The terminal reports input only once a block's worth waits (a hang-up
-    // is still reported at once). A device that is no terminal keeps the default.
+    m_fd = ::open(native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_fd < 0)
+        fail(errno);
+    // One opener at a time: a lock that every program of ours honours, and the terminal's
+    // exclusive mode, which keeps other users' programs out as well.
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+        fail(errno);
     termios tio{};
-    const int fd = m_port.handle();
-    if (fd < 0 || tcgetattr(fd, &tio) != 0)
-        return;
-    tio.c_cc[VMIN] = static_cast<cc_t>(RThreshold);
-    tio.c_cc[VTIME] = 0;
-    tcsetattr(fd, TCSANOW, &tio);
+    if (::tcgetattr(m_fd, &tio) != 0)
+        fail(errno);
+    m_savedSettings = tio;
+    m_settingsSaved = true;
+    ::ioctl(m_fd, TIOCEXCL);
+    makeRawLine(tio);
+    if (::tcsetattr(m_fd, TCSANOW, &tio) != 0)
+        fail(errno);
+    // Whatever the line delivered while the port was closed belongs to no block of ours.
+    ::tcflush(m_fd, TCIFLUSH);
+
+    m_readNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
+    connect(m_readNotifier, &QSocketNotifier::activated, this, &SerialPort::onReadable);
+    m_writeNotifier = new QSocketNotifier(m_fd, QSocketNotifier::Write, this);
+    m_writeNotifier->setEnabled(false);
+    connect(m_writeNotifier, &QSocketNotifier::activated, this, &SerialPort::writePending);
+    m_schedule.restart(steadyNow());
 }
 
 void SerialPort::closeDevice()
 {
     // A frame handed to output() just before the close (a parameter write paced on the last
     // good block, the switch command) must still leave; only waiting input is thrown away.
-    m_port.flush();
-    m_port.close();
+    if (m_fd >= 0 && !m_pendingOutput.isEmpty())
+        ::write(m_fd, m_pendingOutput.constData(), static_cast<size_t>(m_pendingOutput.size()));
+    releaseDevice();
+}
+
+void SerialPort::releaseDevice()
+{
+    m_readTimer.stop();
+    m_pendingOutput.clear();
+    // The notifiers may be the ones whose report is being handled (a read that found the
+    // device gone closes the port from inside it): they go once that report is over.
+    for (QSocketNotifier **notifier : {&m_readNotifier, &m_writeNotifier}) {
+        if (*notifier) {
+            (*notifier)->setEnabled(false);
+            (*notifier)->deleteLater();
+            *notifier = nullptr;
+        }
+    }
+    if (m_fd < 0)
+        return;
+    ::tcflush(m_fd, TCIFLUSH);
+    if (m_settingsSaved)
+        ::tcsetattr(m_fd, TCSANOW, &m_savedSettings);
+    m_settingsSaved = false;
+    ::ioctl(m_fd, TIOCNXCL);
+    ::close(m_fd); // the lock goes with the descriptor
+    m_fd = -1;
 }
 
 void SerialPort::writeDevice(std::span<const std::uint8_t> bytes)
 {
-    const auto size = static_cast<qint64>(bytes.size());
-    if (m_port.write(reinterpret_cast<const char *>(bytes.data()), size) != size)
-        throw CommError(tr("Port %1 (%2): the frame could not be sent: %3")
+    if (m_fd < 0)
+        throw CommError(tr("Port %1 (%2): the frame could not be sent: the port is closed")
                             .arg(commPort())
-                            .arg(m_device)
-                            .arg(m_port.errorString()));
+                            .arg(m_device));
+    // Frames leave in order: one held back goes first.
+    m_pendingOutput.append(reinterpret_cast<const char *>(bytes.data()),
+                           static_cast<qsizetype>(bytes.size()));
+    writePending();
 }
 
 qint64 SerialPort::outputBacklog() const
 {
-    return m_port.bytesToWrite();
+    return m_pendingOutput.size();
 }
 
-void SerialPort::onReadyRead()
+void SerialPort::writePending()
 {
-    bytesArrived(m_port.readAll());
-}
-
-bool SerialPort::quiet() const
-{
-    // A device that went away reports a hang-up or an error on its descriptor for good, and a
-    // read that fails while the descriptor is ready would fail again at once.
-    pollfd p{static_cast<int>(m_port.handle()), POLLIN, 0};
-    return ::poll(&p, 1, 0) == 0;
-}
-
-void SerialPort::readOn()
-{
-    if (!m_port.isOpen())
-        return;
-    // Reading what waits makes QSerialPort watch the descriptor again; a write it held back
-    // goes on too.
-    onReadyRead();
-    if (m_port.bytesToWrite() > 0)
-        m_port.flush();
-}
-
-void SerialPort::onError(QSerialPort::SerialPortError error)
-{
-    switch (error) {
-    case QSerialPort::ReadError:
-    case QSerialPort::WriteError:
-    case QSerialPort::ResourceError:
-        if (quiet()) {
-            // A wake-up that found nothing to read ("resource temporarily unavailable": what
-            // waited was taken away in between, say by another holder of the terminal throwing
-            // its input away). The device is still there and has nothing to report; QSerialPort
-            // stopped reading, so read on once this report is over.
-            m_port.clearError();
-            QMetaObject::invokeMethod(this, &SerialPort::readOn, Qt::QueuedConnection);
-            break;
+    while (m_fd >= 0 && !m_pendingOutput.isEmpty()) {
+        const ssize_t n =
+            ::write(m_fd, m_pendingOutput.constData(), static_cast<size_t>(m_pendingOutput.size()));
+        if (n > 0) {
+            m_pendingOutput.remove(0, n);
+            continue;
         }
-        ++m_deviceErrors;
-        // When the device goes away under an open port (adapter unplugged, pseudo-terminal
-        // hung up), QSerialPort keeps the descriptor polled and reports the failed read again
-        // on every turn of the event loop. Closing here, at the first report, stops that.
-        deviceLost();
-        break;
-    default:
-        // The rest comes from open() (reported by openDevice) or from calls not used here.
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            // The device's output buffer is full: go on once it takes more.
+            m_writeNotifier->setEnabled(true);
+            return;
+        }
+        // A device that fails a write is gone. The caller still gets its call back normally;
+        // the loss is reported after it, as every other notification is.
+        m_pendingOutput.clear();
+        QMetaObject::invokeMethod(this, &SerialPort::writeFailed, Qt::QueuedConnection);
         break;
     }
+    if (m_writeNotifier)
+        m_writeNotifier->setEnabled(false);
+}
+
+void SerialPort::writeFailed()
+{
+    if (!portOpen())
+        return;
+    ++m_deviceErrors;
+    deviceLost();
+}
+
+void SerialPort::onReadable()
+{
+    // A report that was on its way when the port stopped watching is no reason to read.
+    if (m_readNotifier && m_readNotifier->isEnabled())
+        readAndSchedule(false);
+}
+
+void SerialPort::onReadTimer()
+{
+    readAndSchedule(true);
+}
+
+void SerialPort::readAndSchedule(bool afterSleep)
+{
+    const int got = readWaiting();
+    if (got < 0 || m_fd < 0)
+        return; // the port closed meanwhile
+    const ReadSchedule::Time now = steadyNow();
+    const ReadSchedule::Step step = afterSleep
+                                        ? m_schedule.afterSleep(now, got, inBufferCount())
+                                        : m_schedule.afterWatchedRead(now, got, inBufferCount());
+    m_readNotifier->setEnabled(step.watch);
+    if (step.watch) {
+        m_readTimer.stop();
+        return;
+    }
+    // Qt's timers count whole milliseconds and never fire early: rounding down keeps the wake
+    // before the block's last bytes.
+    m_readTimer.start(std::max(std::chrono::milliseconds(1),
+                               std::chrono::floor<std::chrono::milliseconds>(step.sleep)));
+}
+
+int SerialPort::readWaiting()
+{
+    ++m_reads;
+    // A terminal holds at most 4 KiB of input; more is read in another round.
+    char buffer[4096];
+    int total = 0;
+    while (m_fd >= 0) {
+        const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+        if (n > 0) {
+            total += static_cast<int>(n);
+            bytesArrived(QByteArrayView(buffer, static_cast<qsizetype>(n)));
+            if (static_cast<std::size_t>(n) < sizeof buffer)
+                break;
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            break; // nothing (more) waits: what woke us was taken by another holder
+        // End of file or a failed read on a terminal: the device went away under the open
+        // port (adapter unplugged, pseudo-terminal hung up). Reported once; the port closes.
+        ++m_deviceErrors;
+        deviceLost();
+        return -1;
+    }
+    return total;
 }

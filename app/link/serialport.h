@@ -2,8 +2,13 @@
 
 #include "link/mscom.h"
 #include "link/portresolver.h"
+#include "link/readschedule.h"
 
 #include <QSerialPort>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <termios.h>
 
 // Why a port could not be opened, in the terms a technician acts on.
 enum class OpenFailure { NoDevice, PermissionDenied, InUse, NotSerial, Other };
@@ -21,8 +26,10 @@ struct DeviceProbe
 };
 DeviceProbe probeDevice(const QString &path);
 
-// QSerialPort reports a busy port and a forbidden one alike (PermissionError); the probe tells
-// them apart.
+// The kind of failure an open that failed with this system error is (errno).
+QSerialPort::SerialPortError openErrorKind(int systemError);
+
+// A busy port and a forbidden one come alike (PermissionError); the probe tells them apart.
 OpenFailure classifyOpenFailure(QSerialPort::SerialPortError error, const DeviceProbe &probe);
 
 // "Port 3 (/dev/ttyUSB2): ..." with the reason and what to do about it. `detail` is the
@@ -31,6 +38,12 @@ QString openFailureText(int port, const QString &device, OpenFailure why, const 
 
 // The serial component on a real device: 9600 baud, 8 data bits, no parity, 1 stop bit, no
 // flow control, raw bytes.
+//
+// The port owns its descriptor instead of going through QSerialPort, whose notifier watches
+// the descriptor all the time: a terminal wakes its watcher for every byte, and most of the
+// program's time went into those wake-ups. ReadSchedule decides when to watch and when to read
+// on a timer. The device is locked against a second opener (flock, and the terminal's
+// exclusive mode for other users' programs) and gets its settings back when closed.
 class SerialPort : public MSCom
 {
     Q_OBJECT
@@ -41,6 +54,8 @@ public:
     const PortResolver &resolver() const { return m_resolver; }
     // How often the device reported a failed read or write while open (diagnostics).
     int deviceErrorCount() const { return m_deviceErrors; }
+    // How often the port looked at its descriptor since it was made (diagnostics).
+    int readCount() const { return m_reads; }
 
 protected:
     void openDevice(std::int16_t port) override;
@@ -49,15 +64,26 @@ protected:
     qint64 outputBacklog() const override;
 
 private:
-    void wakeOnWholeBlocks();
-    void onReadyRead();
-    void onError(QSerialPort::SerialPortError error);
-    // Nothing to read and no hang-up or error on the descriptor.
-    bool quiet() const;
-    void readOn();
+    void onReadable();
+    void onReadTimer();
+    void readAndSchedule(bool afterSleep);
+    // Reads what waits; the number of bytes, or -1 when the device is gone (then reported).
+    int readWaiting();
+    void writePending();
+    void writeFailed();
+    void releaseDevice();
 
     PortResolver m_resolver;
-    QSerialPort m_port;
     QString m_device; // what the open port was opened as
+    int m_fd = -1;
+    termios m_savedSettings{};
+    bool m_settingsSaved = false;
+    // Children of the port: one whose report is being handled when the port closes goes later.
+    QSocketNotifier *m_readNotifier = nullptr;
+    QSocketNotifier *m_writeNotifier = nullptr;
+    QTimer m_readTimer;
+    ReadSchedule m_schedule{RThreshold};
+    QByteArray m_pendingOutput; // accepted, not taken by the device yet
     int m_deviceErrors = 0;
+    int m_reads = 0;
 };
