@@ -260,9 +260,11 @@ QRect MeterGraph::valueTextArea() const
     const TextElement &e = m_model.valueText();
     if (!e.visible || e.text.isEmpty())
         return {};
-    const QSizeF size = measure(e.text, e.fontSize);
-    const QRectF box =
-        toPixels(e.left + (e.width - size.width()) / 2, e.top, size.width(), size.height());
+    const FontEntry &f = fontFor(e.fontSize, *this);
+    const qreal width = valueTextWidth();
+    const QRectF area = toPixels(e.left, e.top, e.width, e.height);
+    const QRectF box(area.left() + (area.width() - width) / 2, area.top(), width,
+                     f.metrics.height());
     return box.toAlignedRect().adjusted(-kSmear, -kSmear, kSmear, kSmear);
 }
 
@@ -285,8 +287,27 @@ const MeterGraph::FontEntry &MeterGraph::fontFor(double pointSize, const QPaintD
     // The dial uses a handful of sizes; a stale entry is cheap to rebuild.
     if (m_fonts.size() >= 8)
         m_fonts.erase(m_fonts.begin());
-    m_fonts.push_back({pointSize, dpi, font, QFontMetricsF(font, &device)});
+    m_fonts.push_back(
+        {pointSize, dpi, font, QFontMetricsF(font, &device), TextPieces(font, &device)});
     return m_fonts.back();
+}
+
+qreal MeterGraph::valueTextWidth() const
+{
+    const TextElement &e = m_model.valueText();
+    return fontFor(e.fontSize, *this).pieces.width(e.text);
+}
+
+void MeterGraph::paintValueText(QPainter &p, const TextElement &e) const
+{
+    if (!e.visible || e.text.isEmpty())
+        return;
+    const TextPieces &pieces = fontFor(e.fontSize, *this).pieces;
+    const QRectF area = toPixels(e.left, e.top, e.width, e.height);
+    // Centred at the top of its element, as the other texts are drawn.
+    const qreal left = area.left() + (area.width() - pieces.width(e.text)) / 2;
+    p.setPen(toColor(e.colour));
+    pieces.draw(p, {left, area.top()}, e.text);
 }
 
 QSizeF MeterGraph::measure(const QString &text, double pointSize) const
@@ -377,7 +398,7 @@ void MeterGraph::paintEvent(QPaintEvent *event)
     for (const ElementKind kind : kStackingOrder) {
         switch (kind) {
         case ElementKind::ValueText:
-            paintText(p, m_model.valueText(), *this);
+            paintValueText(p, m_model.valueText());
             break;
         case ElementKind::NeedleTail:
             paintLine(p, m_model.needleTail());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gauge/metergraphmodel.h"
+#include "gauge/textpieces.h"
 
 #include <QFont>
 #include <QFontMetricsF>
@@ -56,6 +57,8 @@ public:
     void setLFmt(const QString &v);
 
     const MeterGraphModel &model() const { return m_model; }
+    // The value text's width in logical pixels as it is painted: the sum of its pieces.
+    qreal valueTextWidth() const;
 
     QSize sizeHint() const override;
 
@@ -71,9 +74,11 @@ private:
         int dpi;
         QFont font;
         QFontMetricsF metrics;
+        TextPieces pieces; // the value text, which changes with every frame
     };
 
     const FontEntry &fontFor(double pointSize, const QPaintDevice &device) const;
+    void paintValueText(QPainter &p, const TextElement &e) const;
     QSizeF measure(const QString &text, double pointSize) const;
     void dialChanged();
     void valueTextChanged();

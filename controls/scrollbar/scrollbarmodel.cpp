@@ -98,12 +98,17 @@ void ScrollBarModel::clearPane(ScrollBarPane p)
     m_host->paneChanged(p);
 }
 
-void ScrollBarModel::paintPane(ScrollBarPane p, ScrollBarPicture picture, TwipRect rect)
+void ScrollBarModel::addStroke(ScrollBarPane p, ScrollBarPicture picture, TwipRect rect)
 {
     PaneState &s = paneRef(p);
     if (covers(rect, s.geometry))
         s.strokes.clear();
     s.strokes.push_back({picture, rect});
+}
+
+void ScrollBarModel::paintPane(ScrollBarPane p, ScrollBarPicture picture, TwipRect rect)
+{
+    addStroke(p, picture, rect);
     m_host->paneChanged(p);
 }
 
@@ -311,9 +316,12 @@ void ScrollBarModel::PaintFill()
     // more the boundary is hidden by the thumb; this is the control's established look, kept.
     const float t = pane(ScrollBarPane::Thumb).geometry.left;
     const float width = pane(ScrollBarPane::Track).geometry.width;
-    clearPane(ScrollBarPane::Track);
-    paintPane(ScrollBarPane::Track, ScrollBarPicture::Track, {t, 0, width, CrossSize});
-    paintPane(ScrollBarPane::Track, ScrollBarPicture::Fill, {0, 0, t, CrossSize});
+    // The track is told once, when it is whole again: live frames assign every editor its value
+    // 30 times a second, and a track that ends up as it was has nothing to repaint.
+    paneRef(ScrollBarPane::Track).strokes.clear();
+    addStroke(ScrollBarPane::Track, ScrollBarPicture::Track, {t, 0, width, CrossSize});
+    addStroke(ScrollBarPane::Track, ScrollBarPicture::Fill, {0, 0, t, CrossSize});
+    m_host->paneChanged(ScrollBarPane::Track);
 }
 
 // ---- input ------------------------------------------------------------------------------------

@@ -215,6 +215,8 @@ private:
 
     void clearPane(ScrollBarPane p);
     void paintPane(ScrollBarPane p, ScrollBarPicture picture, TwipRect rect);
+    // paintPane without telling the host.
+    void addStroke(ScrollBarPane p, ScrollBarPicture picture, TwipRect rect);
     void displayPicture(ScrollBarPane p, ScrollBarPicture picture);
     void paintWholeThumb(ScrollBarPicture picture);
 

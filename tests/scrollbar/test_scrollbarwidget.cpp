@@ -586,6 +586,36 @@ TEST_F(SliderTest, TrackShowsTheFillOnlyAfterAValueAssignment)
     EXPECT_NE(img.pixel(93, 7), fill);
 }
 
+TEST_F(SliderTest, AssigningTheValueItShowsRepaintsNothing)
+{
+    // Live frames assign every editor its value 30 times a second, mostly the one it shows.
+    make();
+    setUpRange(0, 100, 50);
+    QCoreApplication::processEvents();
+    struct PaintCount : QObject
+    {
+        bool eventFilter(QObject *, QEvent *e) override
+        {
+            paints += e->type() == QEvent::Paint;
+            return false;
+        }
+        int paints = 0;
+    };
+    const struct
+    {
+        std::int32_t value;
+        bool repaints;
+    } steps[] = {{50, false}, {50, false}, {51, true}, {51, false}, {0, true}, {0, false}};
+    for (const auto &step : steps) {
+        PaintCount count;
+        for (const char *name : {"PicArrUp", "PicBar", "picCur", "PicArrDn"})
+            pane(name)->installEventFilter(&count);
+        bar->setValue(step.value);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(count.paints > 0, step.repaints) << "Value " << step.value;
+    }
+}
+
 TEST_F(SliderTest, ArrowsShowTheirPictureAtItsOwnSize)
 {
     make();
