@@ -16,9 +16,10 @@
 // That holds only while bytes come as a line carries them. Bytes that come in bursts (an
 // adapter handing over what arrived during its latency time, a unit writing whole frames, a
 // simulator writing as fast as it is read) are watched for: each burst costs one wake-up, and
-// sleeping could hold a whole block back. So the port sleeps only once a short look has shown
-// bytes trickling in at the line's rate, looks again every second, and watches for a second
-// whenever more came than the line can carry.
+// sleeping could hold a whole block back. So the port sleeps only once bytes have kept coming
+// one or two at a time and a short look has shown them trickling in at the line's rate; it
+// looks again every second, and watches for a second whenever more came than the line can
+// carry.
 //
 // Times are on any steady clock, passed in; nothing here reads a clock.
 class ReadSchedule
@@ -31,11 +32,13 @@ public:
     static constexpr Duration kByteTime =
         std::chrono::duration_cast<Duration>(std::chrono::seconds(protocol::kBitsPerCharacter)) /
         protocol::kLineBaud;
-    // A read that found this many bytes or fewer was woken by a trickle.
+    // A read woken by the descriptor that found this many bytes or fewer was woken by a
+    // trickle; and so many such reads in a row make a trickle worth a look.
     static constexpr int kTrickleBytes = 2;
-    // The port watches again this many bytes before a block can be whole: the timer's own
-    // lateness (a millisecond or so) never delays the block.
-    static constexpr int kWatchAheadBytes = 2;
+    static constexpr int kTricklesBeforeALook = 3;
+    // The port watches again this many bytes before a block can be whole: a timer that fires
+    // up to two milliseconds late (whole milliseconds, a busy moment) never delays the block.
+    static constexpr int kWatchAheadBytes = 3;
     // A short look at how fast bytes come, before the first sleep.
     static constexpr int kProbeBytes = 2;
     // A sender held up for a moment writes a few late bytes at once; a burst is more than the
@@ -65,6 +68,7 @@ public:
     bool burstsSeen(Time now) const { return now < m_burstsUntil; }
 
 private:
+    void sawBursts(Time now);
     int bytesStillNeeded(int waiting) const;
     Step sleepUntilNearlyWhole(int waiting) const;
     // More came than the line carries in `elapsed`, beyond a held-up sender's few bytes.
@@ -73,6 +77,7 @@ private:
     int m_blockSize;
     Time m_lastRead{0};
     bool m_probing = false; // the sleep under way is a short look at the feed
+    int m_trickles = 0;     // reads in a row woken by a trickle
     Time m_lineRateUntil{0};
     Time m_burstsUntil{0};
 };

@@ -10,9 +10,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
+
+void PrintTo(const ReadSchedule::Step &step, std::ostream *os)
+{
+    if (step.watch)
+        *os << "watch";
+    else
+        *os << "sleep " << step.sleep.count() << " us";
+}
 
 namespace {
 
@@ -162,12 +171,16 @@ TEST(ReadSchedule, EveryFeedIsReadAsSoonAsABlockIsWholeWithFewWakeUps)
     const Duration lineFrame = kBlock * kByte;
     const Case cases[] = {
         // Per byte: 32 wake-ups a block when watched all the time.
-        {"per byte, back to back", perByte(300, lineFrame), 3.5},
-        {"per byte, 40 ms apart", perByte(300, milliseconds(40)), 4.5},
-        {"per byte, 100 ms apart", perByte(100, milliseconds(100)), 5.5},
+        {"per byte, back to back", perByte(300, lineFrame), 4.5},
+        {"per byte, 40 ms apart", perByte(300, milliseconds(40)), 5.0},
+        {"per byte, 100 ms apart", perByte(100, milliseconds(100)), 6.5},
         {"whole frames, 33 ms apart", wholeFrames(300, milliseconds(33)), 1.0},
         {"USB adapter, 16 ms latency", usbLike(300, lineFrame, milliseconds(16)), 2.5},
-        {"USB adapter, 1 ms latency", usbLike(300, milliseconds(40), milliseconds(1)), 5.0},
+        {"USB adapter, 16 ms latency, 40 ms apart",
+         usbLike(300, milliseconds(40), milliseconds(16)), 3.0},
+        {"USB adapter, 4 ms latency, 40 ms apart", usbLike(300, milliseconds(40), milliseconds(4)),
+         10.0},
+        {"USB adapter, 1 ms latency", usbLike(300, milliseconds(40), milliseconds(1)), 6.0},
     };
     for (const Case &c : cases) {
         int bytes = 0;
@@ -196,33 +209,59 @@ TEST(ReadSchedule, AUnitThatWaitsForTheReaderIsNeverKeptWaiting)
 
 TEST(ReadSchedule, JudgementsOfTheFeed)
 {
+    struct Read
+    {
+        int afterUs; // since the read before
+        int got;
+        bool afterSleep = false;
+    };
+    // Reads of a trickle a byte at a time, as the line brings them.
+    const Read byte{1042, 1};
+    const auto look = [](int got) { return Read{2084, got, true}; };
     struct Case
     {
         const char *what;
-        std::vector<std::pair<bool, int>> reads; // (after a sleep, bytes got), 2 ms apart
+        std::vector<Read> reads;
         bool lineRate;
         bool bursts;
     };
     const Case cases[] = {
         {"nothing yet", {}, false, false},
-        {"a trickle, then a look that finds the line's pace", {{false, 1}, {true, 2}}, true, false},
-        {"a trickle, then a look that finds a whole block", {{false, 1}, {true, 31}}, false, true},
-        {"a held-up sender's few late bytes are no burst", {{false, 1}, {true, 7}}, true, false},
-        {"a trickle, then a look that finds nothing", {{false, 1}, {true, 0}}, false, false},
-        {"bursts alone are never judged", {{false, 15}, {false, 15}, {false, 32}}, false, false},
+        {"a trickle, then a look that finds the line's pace",
+         {byte, byte, byte, look(2)},
+         true,
+         false},
+        {"a trickle, then a look that finds a whole block",
+         {byte, byte, byte, look(28)},
+         false,
+         true},
+        {"a held-up sender's few late bytes are no burst",
+         {byte, byte, byte, look(7)},
+         true,
+         false},
+        {"a trickle, then a look that finds nothing", {byte, byte, byte, look(0)}, false, false},
+        {"an adapter's pieces, a few bytes now and then, are never a trickle",
+         {{16000, 15}, {16000, 2}, {16000, 15}, {16000, 1}, {16000, 15}},
+         false,
+         false},
+        {"more at once than the line carries is a burst", {{1000, 12}}, false, true},
+        {"a burst ends what a look had found",
+         {byte, byte, byte, look(2), {1000, 12}},
+         false,
+         true},
     };
     for (const Case &c : cases) {
         ReadSchedule s(kBlock);
         Time now{milliseconds(5)};
         s.restart(now);
         int waiting = 0;
-        for (const auto &[afterSleep, got] : c.reads) {
-            now += milliseconds(2);
-            waiting += got;
-            if (afterSleep)
-                s.afterSleep(now, got, waiting);
+        for (const Read &r : c.reads) {
+            now += Duration{r.afterUs};
+            waiting += r.got;
+            if (r.afterSleep)
+                s.afterSleep(now, r.got, waiting);
             else
-                s.afterWatchedRead(now, got, waiting);
+                s.afterWatchedRead(now, r.got, waiting);
         }
         EXPECT_EQ(s.lineRateSeen(now), c.lineRate) << c.what;
         EXPECT_EQ(s.burstsSeen(now), c.bursts) << c.what;
@@ -241,16 +280,17 @@ TEST(ReadSchedule, SleepsEndBeforeTheBlockCanBeWhole)
         ReadSchedule::Step expected;
     };
     const Case cases[] = {
-        {0, {false, 30 * kByte}},  {1, {false, 29 * kByte}},  {29, {false, 1 * kByte}},
-        {30, {true, Duration{0}}}, {31, {true, Duration{0}}}, {32, {false, 30 * kByte}},
-        {45, {false, 17 * kByte}}, // a block and 13 bytes: the next block needs 19
+        {0, {false, 29 * kByte}},  {1, {false, 28 * kByte}},  {28, {false, 1 * kByte}},
+        {29, {true, Duration{0}}}, {31, {true, Duration{0}}}, {32, {false, 29 * kByte}},
+        {45, {false, 16 * kByte}}, // a block and 13 bytes: the next block needs 19
     };
     for (const Case &c : cases) {
         ReadSchedule s(kBlock);
         Time now{milliseconds(5)};
         s.restart(now);
-        s.afterWatchedRead(now += milliseconds(1), 1, 1);
-        s.afterSleep(now += milliseconds(2), 2, 3); // the look: the line's pace
+        for (int waiting = 1; waiting <= 3; ++waiting)
+            s.afterWatchedRead(now += kByte, 1, waiting);
+        s.afterSleep(now += milliseconds(2), 2, 5); // the look: the line's pace
         ASSERT_TRUE(s.lineRateSeen(now));
         EXPECT_EQ(s.afterWatchedRead(now += kByte, 1, c.waiting), c.expected)
             << c.waiting << " waiting";
