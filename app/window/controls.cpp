@@ -107,7 +107,24 @@ void Line::paintEvent(QPaintEvent *)
 void Panel::setPicture(const QImage &picture)
 {
     m_picture = picture;
+    coverWithPicture();
     update();
+}
+
+void Panel::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    coverWithPicture();
+}
+
+void Panel::coverWithPicture()
+{
+    // A picture without transparency that covers the whole panel hides what lies under it:
+    // the window need not paint its own background there first, which it would otherwise do
+    // for every change of a transparent label on the panel.
+    const bool covered = !m_picture.isNull() && !m_picture.hasAlphaChannel() &&
+                         m_picture.width() >= width() && m_picture.height() >= height();
+    setAttribute(Qt::WA_OpaquePaintEvent, covered);
 }
 
 void Panel::paintEvent(QPaintEvent *)

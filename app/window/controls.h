@@ -55,8 +55,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void coverWithPicture();
+
     QImage m_picture;
 };
 

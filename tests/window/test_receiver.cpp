@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,40 @@ TEST_F(WindowTest, LiveValuesReachTheGaugesAndLabels)
     EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm, dispid::GaugeTMax), 75.0f);
     EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm, dispid::GaugeTSep), 2.0f);
     EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm, dispid::GaugeTHi), 60.0f);
+}
+
+TEST_F(WindowTest, LiveCaptionChangesRepaintNothingUnderTheEditorPanel)
+{
+    // The panel shows the background under it as a picture of its own: a stepper caption that
+    // changes with every frame repaints the label and the panel's picture behind it, never the
+    // window's background under the panel.
+    struct PaintCount : QObject
+    {
+        bool eventFilter(QObject *watched, QEvent *e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++paints[watched];
+            return false;
+        }
+        std::map<QObject *, int> paints;
+    };
+    connectLink();
+    auto f = airFuelFrame(16);
+    receive(f.bytes());
+    ASSERT_TRUE(form().Pic1->isVisible());
+    PaintCount count;
+    for (QObject *w : {static_cast<QObject *>(window.get()), static_cast<QObject *>(form().Pic1),
+                       static_cast<QObject *>(form().Lab_Sp)})
+        w->installEventFilter(&count);
+
+    for (const int stepper : {121, 122, 119}) {
+        count.paints.clear();
+        f.byte(2, static_cast<std::uint8_t>(255 - stepper));
+        receive(f.bytes());
+        EXPECT_EQ(form().Lab_Sp->text(), QStringLiteral("Idle Step Motor: %1 /255").arg(stepper));
+        EXPECT_GT(count.paints[form().Lab_Sp], 0) << stepper;
+        EXPECT_EQ(count.paints[window.get()], 0) << stepper;
+    }
 }
 
 // The receiver keeps its own copy of the tachometer's scale; over a run of changing limits
