@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev clang-format
   fonts-liberation fonts-wqy-zenhei
   xvfb xauth x11-utils imagemagick xdotool
+  libxcb1-dev # the latency benchmark asks the X server for a round trip
   python3 procps
   dpkg-dev file # the .deb (CPack): dpkg-shlibdeps works out its dependencies
   help2man      # the programs' man pages, written from their --help

@@ -6,13 +6,18 @@
 #
 #   scripts/measure-live.sh [--seconds N] [--model NAME] [--charts] [--screenshot FILE.png]
 #                           [-- ECUSIM-OPTION...]
+#   scripts/measure-live.sh --all [--seconds N]
 #
 # --charts opens View -> Charts (Ctrl+G) once the link is up and measures with the chart window
 # drawing every live value; compare with a run without it for what the charts add (target under
 # 2 points of one core).
 #
+# --all measures both unit kinds (ign6, af606) on each of the three feeds: bytes one at a time
+# at the line's rate, whole frames (--whole-frames), and as a USB adapter hands them over
+# (--usb-latency 16), one after the other, and prints a table.
+#
 # Builds what it needs into build/ (or $BUILD_DIR) first. Exit status: 0 when every figure is
-# within its target (under 3 % of one core, under 80 MB), 2 when one is not, 1 when it could not
+# within its target (under 2 % of one core, under 50 MB), 2 when one is not, 1 when it could not
 # measure.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -23,8 +28,10 @@ model=ign6
 screenshot=""
 charts=false
 sim_options=()
+all=0
 while (($#)); do
   case "$1" in
+    --all) all=1; shift ;;
     --seconds) seconds=$2; shift 2 ;;
     --model) model=$2; shift 2 ;;
     --screenshot) screenshot=$2; shift 2 ;;
@@ -35,6 +42,31 @@ while (($#)); do
   esac
 done
 [[ "$seconds" =~ ^[1-9][0-9]*$ ]] || { echo "measure-live: --seconds wants a whole number" >&2; exit 1; }
+
+if ((all)); then
+  echo "load before: $(uptime)"
+  printf '%-6s  %-12s  %8s  %10s  %s\n' unit feed "CPU %" "memory MB" "link"
+  worst=0
+  for unit in ign6 af606; do
+    for feed in per-byte whole-frames usb; do
+      case "$feed" in
+        per-byte) options=() ;;
+        whole-frames) options=(--whole-frames) ;;
+        usb) options=(--usb-latency 16) ;;
+      esac
+      status=0
+      out=$("$0" --seconds "$seconds" --model "$unit" -- ${options[@]+"${options[@]}"} 2>&1) || status=$?
+      cpu=$(sed -n 's/^  CPU: \([0-9.]*\) %.*/\1/p' <<<"$out")
+      mem=$(sed -n 's/^  peak memory (VmHWM): \([0-9.]*\) MB.*/\1/p' <<<"$out")
+      link=$(sed -n 's/^  port still open at the end: //p' <<<"$out")
+      printf '%-6s  %-12s  %8s  %10s  %s\n' "$unit" "$feed" "${cpu:-?}" "${mem:-?}" "${link:-?}"
+      ((status == 1)) && { echo "$out" >&2; exit 1; }
+      ((status > worst)) && worst=$status
+    done
+  done
+  echo "load after: $(uptime)"
+  exit "$worst"
+fi
 
 "$root/scripts/install-deps.sh"
 if [[ ! -f "$build/build.ninja" ]]; then
@@ -151,12 +183,12 @@ read -r cpu peak_mb peak_mib cold_s < <(awk -v c=$((c1 - c0)) -v hz="$hz" -v ms=
 $charts && echo "With the chart window open (View -> Charts)"
 echo "Orvane against ecusim --model $model --period 33 ${sim_options[*]:+${sim_options[*]} }(30 frames/s), ${seconds} s measured"
 echo "  cold start to window shown: ${cold_s} s"
-echo "  CPU: ${cpu} % of one core (target under 3 %)"
-echo "  peak memory (VmHWM): ${peak_mb} MB = ${peak_mib} MiB (target under 80 MB)"
+echo "  CPU: ${cpu} % of one core (target under 2 %)"
+echo "  peak memory (VmHWM): ${peak_mb} MB = ${peak_mib} MiB (target under 50 MB)"
 echo "  port still open at the end: ${linked_at_end}"
 
 status=0
-awk -v v="$cpu" 'BEGIN { exit !(v < 3) }' || { echo "  CPU share over target"; status=2; }
-awk -v v="$peak_mb" 'BEGIN { exit !(v < 80) }' || { echo "  peak memory over target"; status=2; }
+awk -v v="$cpu" 'BEGIN { exit !(v < 2) }' || { echo "  CPU share over target"; status=2; }
+awk -v v="$peak_mb" 'BEGIN { exit !(v < 50) }' || { echo "  peak memory over target"; status=2; }
 [[ "$linked_at_end" == yes ]] || { echo "  the link dropped during the run"; status=1; }
 exit "$status"
