@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/tachometer.h"
 #include "protocol/frames.h"
 
 #include <array>
@@ -28,6 +29,10 @@ struct LinkState
     std::int32_t maxOffset = 0;
     std::int32_t ratedOffset = 0;
     std::string modeText; // "Idle " or "Turbo "
+
+    // The tachometer's scale as the receiver last assigned it to the gauge; read from the gauge
+    // when the window starts.
+    logic::GaugeScale tachometer;
 
     bool serviceMode = false;
     bool tableRequested = false;

@@ -57,12 +57,12 @@ template <typename... W> void setShown(bool shown, W *...widgets)
 
 Receiver::Receiver(Form &form, LinkState &state, MSCom &com, LinkSession &session,
                    LinkEvents &events)
-    : m_form(form), m_state(state), m_com(com), m_session(session),
-      m_events(events), m_tachometer{gaugeProperty(form.MgRpm, dispid::GaugeMin),
-                                     gaugeProperty(form.MgRpm, dispid::GaugeMax),
-                                     gaugeProperty(form.MgRpm, dispid::GaugeTMax),
-                                     gaugeProperty(form.MgRpm, dispid::GaugeTHi)}
-{}
+    : m_form(form), m_state(state), m_com(com), m_session(session), m_events(events)
+{
+    m_state.tachometer = {
+        gaugeProperty(form.MgRpm, dispid::GaugeMin), gaugeProperty(form.MgRpm, dispid::GaugeMax),
+        gaugeProperty(form.MgRpm, dispid::GaugeTMax), gaugeProperty(form.MgRpm, dispid::GaugeTHi)};
+}
 
 void Receiver::onReceive()
 {
@@ -199,7 +199,7 @@ bool Receiver::applyReadback(logic::EcuFrame frame)
     // zone after the Rated RPM row, as one computation on the scale before either.
     const logic::TachometerUpdate tacho =
         logic::tachometerUpdate(m_state.modelCode, protocol::word(frame, 22, 21),
-                                protocol::word(frame, 24, 23), m_tachometer);
+                                protocol::word(frame, 24, 23), m_state.tachometer);
 
     for (const logic::ReadbackRow &row : rows) {
         if (QLabel *label = editorLabel(f, row.editor))
@@ -214,22 +214,22 @@ bool Receiver::applyReadback(logic::EcuFrame frame)
         }
         if (row.editor == logic::Editor::MaxRpm) {
             if (tacho.TMax) {
-                m_tachometer.assignTMax(*tacho.TMax);
+                m_state.tachometer.assignTMax(*tacho.TMax);
                 f.MgRpm->put(dispid::GaugeTMax, tarvil::Variant(*tacho.TMax));
             }
             if (tacho.TSep)
                 f.MgRpm->put(dispid::GaugeTSep, tarvil::Variant(*tacho.TSep));
             if (tacho.Max) {
-                m_tachometer.assignMax(*tacho.Max);
+                m_state.tachometer.assignMax(*tacho.Max);
                 f.MgRpm->put(dispid::GaugeMax, tarvil::Variant(*tacho.Max));
             }
         } else if (row.editor == logic::Editor::RatedRpm) {
             if (tacho.THi) {
-                m_tachometer.assignTHi(*tacho.THi);
+                m_state.tachometer.assignTHi(*tacho.THi);
                 f.MgRpm->put(dispid::GaugeTHi, tarvil::Variant(*tacho.THi));
             }
             if (tacho.reassignMax)
-                f.MgRpm->put(dispid::GaugeMax, tarvil::Variant(m_tachometer.Max));
+                f.MgRpm->put(dispid::GaugeMax, tarvil::Variant(m_state.tachometer.Max));
         }
     }
     return true;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "logic/ecuframe.h"
-#include "logic/tachometer.h"
 #include "protocol/frames.h"
 
 #include <cstdint>
@@ -54,6 +53,5 @@ private:
     LinkSession &m_session;
     LinkEvents &m_events;
     std::function<void()> m_showTable;
-    logic::GaugeScale m_tachometer;      // MgRpm's scale, as assigned
     std::uint64_t m_frameGeneration = 0; // LinkState::unitGeneration when the frame was read
 };
