@@ -64,7 +64,7 @@ def pieces(data, size):
     return bytes(out)
 
 
-TIM, TIMOUT, EVENT, LOST, TURN = 0xC0, 0xD0, 0xE0, 0xF0, 0xF1
+TIM, TIMOUT, EVENT, LOST, TURN, SLIDE = 0xC0, 0xD0, 0xE0, 0xF0, 0xF1, 0xF8
 write("fuzz_receive", "ignition6-one-frame", piece(ignition(6)))
 write("fuzz_receive", "ignition4-three-frames-in-sevens", pieces(ignition(4) * 3, 7))
 write("fuzz_receive", "airfuel-turbo-with-table", piece(air_fuel(16, 253) + table() + air_fuel(16, 253)))
@@ -76,6 +76,9 @@ write("fuzz_receive", "framing-error", piece(ignition()) + bytes([EVENT + 4]) + 
 write("fuzz_receive", "short-block-notified", bytes([9]) + ignition()[:10] + bytes([EVENT]) + bytes([TURN]))
 write("fuzz_receive", "device-lost", piece(ignition()) + bytes([LOST]) + piece(ignition()))
 write("fuzz_receive", "zero-words", piece(frame(6) + frame(16)))
+# Two editors moved after the unit is identified: their parameter frames follow, one a frame.
+write("fuzz_receive", "ignition6-slides-paced",
+      piece(ignition(6)) + bytes([SLIDE, 3, 0x40, SLIDE, 5, 0xC0]) + piece(ignition(6) * 3))
 
 # --- the receive path's logic ------------------------------------------------------------------
 EDIT, LOSS, TABLE, SWITCH = 0xC0, 0xD0, 0xE0, 0xF0
