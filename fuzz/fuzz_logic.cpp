@@ -24,12 +24,16 @@
 
 #include "protocol/frames.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace {
@@ -120,13 +124,21 @@ private:
 
     void decode(logic::EcuFrame frame)
     {
-        const logic::LiveValues live = logic::decodeLive(frame, m_state);
-        if (!std::isfinite(live.engineSpeed) || !std::isfinite(live.o2) ||
-            !std::isfinite(live.manifoldPressure) || !std::isfinite(live.throttle))
-            fail("a live value is not finite");
-        for (const logic::ReadbackRow &row : logic::readback(frame, m_state, {8240, 8240}))
-            if (row.caption.empty())
-                fail("a read-back row without a caption");
+        // The decode and the read-back depend on nothing but the frame and the unit: a frame
+        // that repeats the last one for the same unit gives the same values, checked once.
+        const DecodeKey key{{},
+                            m_state.modelCode,
+                            m_state.baseOffset,
+                            m_state.maxOffset,
+                            m_state.ratedOffset,
+                            m_state.modeText};
+        if (!(m_lastDecoded &&
+              std::equal(frame.begin(), frame.end(), m_lastDecoded->frame.begin()) &&
+              m_lastDecoded->sameUnit(key))) {
+            checkDecode(frame);
+            m_lastDecoded = key;
+            std::copy(frame.begin(), frame.end(), m_lastDecoded->frame.begin());
+        }
         const logic::TachometerUpdate u =
             logic::tachometerUpdate(m_state.modelCode, protocol::word(frame, 22, 21),
                                     protocol::word(frame, 24, 23), m_scale);
@@ -141,6 +153,17 @@ private:
         if (!(m_scale.TMax >= 0.0f && m_scale.TMax <= 100.0f && m_scale.THi >= 0.0f &&
               m_scale.THi <= 100.0f))
             fail("the tachometer's scale left its ranges");
+    }
+
+    void checkDecode(logic::EcuFrame frame)
+    {
+        const logic::LiveValues live = logic::decodeLive(frame, m_state);
+        if (!std::isfinite(live.engineSpeed) || !std::isfinite(live.o2) ||
+            !std::isfinite(live.manifoldPressure) || !std::isfinite(live.throttle))
+            fail("a live value is not finite");
+        for (const logic::ReadbackRow &row : logic::readback(frame, m_state, {8240, 8240}))
+            if (row.caption.empty())
+                fail("a read-back row without a caption");
     }
 
     void pace()
@@ -158,8 +181,23 @@ private:
         m_state.PendingWrite[position] = false;
     }
 
+    struct DecodeKey
+    {
+        std::array<std::uint8_t, protocol::kEcuFrameSize> frame;
+        std::int16_t modelCode;
+        std::int32_t baseOffset, maxOffset, ratedOffset;
+        std::string modeText;
+        bool sameUnit(const DecodeKey &o) const
+        {
+            return modelCode == o.modelCode && baseOffset == o.baseOffset &&
+                   maxOffset == o.maxOffset && ratedOffset == o.ratedOffset &&
+                   modeText == o.modeText;
+        }
+    };
+
     LinkState m_state;
     logic::GaugeScale m_scale;
+    std::optional<DecodeKey> m_lastDecoded;
     std::vector<std::uint8_t> m_input;
     bool m_seekFrameStart = false;
 };
