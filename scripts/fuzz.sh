@@ -3,17 +3,29 @@
 # coverage for every library), replays the seed corpus in fuzz/corpus/, then fuzzes each target
 # for a bounded time. A crash stops the script with the failing input kept in the build folder.
 #
-#   scripts/fuzz.sh [--replay-only] [--no-build | --build-only] [--seconds N] [TARGET...]
+#   scripts/fuzz.sh [--replay-only] [--no-build | --build-only] [--no-sanitizers] [--seconds N]
+#                   [TARGET...]
 #
 # TARGET: fuzz_logic, fuzz_receive, fuzz_bag, fuzz_form, fuzz_calibration, fuzz_format
 # (default: all).
+# --no-sanitizers builds without AddressSanitizer and UndefinedBehaviorSanitizer into
+# build-fuzz-plain/, for speed: long runs, and the inputs a second each target manages.
 # Environment: BUILD_DIR (default build-fuzz), FUZZ_SECONDS (default 30 per target),
-# FUZZ_WITH_TESTS=ON to build the test suite in the same folder (scripts/test.sh does, to run
-# the sanitizer suite and the fuzzers from one build).
+# FUZZ_MAX_LEN (default 20000 bytes), FUZZ_WITH_TESTS=ON to build the test suite in the same
+# folder (scripts/test.sh does, to run the sanitizer suite and the fuzzers from one build).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${BUILD_DIR:-$root/build-fuzz}
+sanitize=ON
+for arg in "$@"; do
+  if [[ "$arg" == --no-sanitizers ]]; then sanitize=OFF; fi
+done
+if [[ "$sanitize" == ON ]]; then
+  build=${BUILD_DIR:-$root/build-fuzz}
+else
+  build=${BUILD_DIR:-$root/build-fuzz-plain}
+fi
 seconds=${FUZZ_SECONDS:-30}
+max_len=${FUZZ_MAX_LEN:-20000}
 replay_only=0
 no_build=0
 build_only=0
@@ -23,8 +35,9 @@ while (($#)); do
     --replay-only) replay_only=1 ;;
     --no-build) no_build=1 ;;
     --build-only) build_only=1 ;;
+    --no-sanitizers) ;;
     --seconds) seconds=$2; shift ;;
-    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
     fuzz_*) targets+=("$1") ;;
     *) echo "fuzz.sh: unknown argument $1" >&2; exit 2 ;;
   esac
@@ -40,7 +53,7 @@ if ((!no_build)); then
   fi
   cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link" \
-    -DORVANE_SANITIZE=ON -DORVANE_BUILD_FUZZ=ON -DORVANE_BUILD_BENCH=OFF \
+    -DORVANE_SANITIZE="$sanitize" -DORVANE_BUILD_FUZZ=ON -DORVANE_BUILD_BENCH=OFF \
     -DORVANE_BUILD_TESTS="${FUZZ_WITH_TESTS:-OFF}" >/dev/null
   if [[ "${FUZZ_WITH_TESTS:-OFF}" == ON ]]; then
     cmake --build "$build" -j"$(nproc)"
@@ -68,11 +81,12 @@ for t in "${targets[@]}"; do
   ((replay_only)) && continue
   echo "== $t: fuzzing for ${seconds} s"
   # New inputs go to the build folder's corpus, never into the repository's seeds.
-  "$bin" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len=20000 \
+  "$bin" -max_total_time="$seconds" -timeout=20 -rss_limit_mb=4096 -max_len="$max_len" \
     -print_final_stats=1 -artifact_prefix="$artifacts" "$work/$t-corpus" "$seeds" \
     >"$work/$t-fuzz.log" 2>&1 || {
     tail -n 60 "$work/$t-fuzz.log"; echo "$t: failure found (inputs in $artifacts)" >&2; exit 1; }
-  grep -E '^stat::number_of_executed_units|^stat::new_units_added' "$work/$t-fuzz.log" |
-    sed "s/^/   /" || true
+  grep -E '^stat::number_of_executed_units|^stat::average_exec_per_sec|^stat::new_units_added' \
+    "$work/$t-fuzz.log" | sed "s/^/   /" || true
+  grep -E 'DONE' "$work/$t-fuzz.log" | sed "s/^/   /" || true
 done
 echo "== fuzzing: no failure"
