@@ -17,17 +17,28 @@ ChartHistory::ChartHistory(std::size_t capacity)
 {
     if (capacity == 0)
         throw std::invalid_argument("a chart history holds at least one sample");
-    m_times.resize(capacity);
+    // Room is set aside but filled only as samples come: a program that never charts, or
+    // charts a short session, keeps its memory.
+    m_capacity = capacity;
+    m_times.reserve(capacity);
     for (auto &values : m_values)
-        values.resize(capacity);
+        values.reserve(capacity);
 }
 
 bool ChartHistory::append(double time, std::span<const double, kChartColumns> values)
 {
     if (std::isnan(time) || (m_size > 0 && time < lastTime()))
         return false;
+    if (m_times.size() < m_capacity) {
+        // Still filling: until the history is full once, the oldest sample is at slot 0.
+        m_times.push_back(time);
+        for (std::size_t c = 0; c < kChartColumns; ++c)
+            m_values[c].push_back(values[c]);
+        ++m_size;
+        return true;
+    }
     std::size_t at;
-    if (m_size < m_times.size()) {
+    if (m_size < m_capacity) {
         at = slot(m_size);
         ++m_size;
     } else {
@@ -44,6 +55,9 @@ void ChartHistory::clear()
 {
     m_first = 0;
     m_size = 0;
+    m_times.clear();
+    for (auto &values : m_values)
+        values.clear();
 }
 
 std::size_t ChartHistory::lowerBound(double time) const
@@ -73,7 +87,7 @@ std::size_t ChartHistory::nearest(double time) const
 
 std::size_t ChartHistory::memoryBytes() const
 {
-    return sizeof(*this) + (1 + kChartColumns) * m_times.capacity() * sizeof(double);
+    return sizeof(*this) + (1 + kChartColumns) * m_capacity * sizeof(double);
 }
 
 TimeRange followingRange(const ChartHistory &history, double spanSeconds)

@@ -47,7 +47,7 @@ public:
     void clear();
 
     std::size_t size() const { return m_size; }
-    std::size_t capacity() const { return m_times.size(); }
+    std::size_t capacity() const { return m_capacity; }
     bool empty() const { return m_size == 0; }
 
     // Sample i, 0 the oldest kept.
@@ -61,18 +61,19 @@ public:
     // The sample closest in time; size() when the history is empty.
     std::size_t nearest(double time) const;
 
-    // Bytes the history holds, whatever it is filled with.
+    // Bytes the history holds once full.
     std::size_t memoryBytes() const;
 
 private:
     std::size_t slot(std::size_t i) const
     {
         const std::size_t s = m_first + i;
-        return s < m_times.size() ? s : s - m_times.size();
+        return s < m_capacity ? s : s - m_capacity;
     }
 
     std::vector<double> m_times;
     std::array<std::vector<double>, kChartColumns> m_values;
+    std::size_t m_capacity = 0;
     std::size_t m_first = 0;
     std::size_t m_size = 0;
 };

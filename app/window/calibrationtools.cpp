@@ -172,7 +172,11 @@ void CalibrationTools::onTableFrame(const EcuFrameBytes &frame)
 
 void CalibrationTools::followRestore()
 {
-    // Called in the middle of the receive path: nothing here may let events run.
+    // Called in the middle of the receive path: nothing here may let events run. With neither
+    // a comparison open nor a restore running nobody reads the settings, and reading them for
+    // every frame would cost more than the frame's own decoding.
+    if (!m_dialog && !restoring())
+        return;
     const auto now = reported();
     if (m_dialog)
         m_dialog->setUnit(now);

@@ -78,7 +78,9 @@ MainWindow::MainWindow(ControlLoader &controls, Services services, QWidget *pare
 {
     initFormResources();
     if (!m_services.now)
-        m_services.now = [] { return QDateTime::currentDateTime(); };
+        // In UTC: the status line asks for the time at every frame, and the local time
+        // looks at the system's time zone each time it is asked.
+        m_services.now = [] { return QDateTime::currentDateTimeUtc(); };
     if (!m_services.openUrl)
         m_services.openUrl = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     if (!m_services.endProgram)
@@ -271,7 +273,7 @@ void MainWindow::connectHandlers()
 void MainWindow::writeClock()
 {
     ui::setCaption(m_form.LabData,
-                   m_services.now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                   m_services.now().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     m_form.LabData->adjustSize();
 }
 

@@ -78,6 +78,20 @@ TEST(ChartHistory, TheRingKeepsTheNewestSamplesInOrder)
         for (std::size_t i = 0; i < h.size(); ++i)
             EXPECT_EQ(h.value(0, i), c.kept[i] * 10.0) << c.name;
     }
+
+    // Cleared after wrapping (a new connection), it fills and wraps again from the start.
+    ChartHistory h(3);
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(h.append(i, row(i * 10.0)));
+    h.clear();
+    EXPECT_TRUE(h.empty());
+    for (int i = 10; i < 12; ++i)
+        ASSERT_TRUE(h.append(i, row(i * 10.0)));
+    EXPECT_EQ(times(h), (std::vector<double>{10, 11}));
+    for (int i = 12; i < 14; ++i)
+        ASSERT_TRUE(h.append(i, row(i * 10.0)));
+    EXPECT_EQ(times(h), (std::vector<double>{11, 12, 13}));
+    EXPECT_EQ(h.value(0, 2), 130.0);
 }
 
 TEST(ChartHistory, RefusesATimeThatGoesBackOrIsNoNumber)
