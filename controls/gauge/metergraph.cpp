@@ -231,10 +231,14 @@ void MeterGraph::needleOrTextMoved()
         return; // the next show redraws everything
     const QRect needle = needleArea();
     const QRect text = valueTextArea();
+    // A needle moving a little keeps its bounds, and a value keeps its text's width: one
+    // update each then, as every update is merged into the window's dirty region.
     update(m_needleArea);
+    if (needle != m_needleArea)
+        update(needle);
     update(m_valueTextArea);
-    update(needle);
-    update(text);
+    if (text != m_valueTextArea)
+        update(text);
     m_needleArea = needle;
     m_valueTextArea = text;
 }
@@ -261,7 +265,7 @@ QRect MeterGraph::valueTextArea() const
     if (!e.visible || e.text.isEmpty())
         return {};
     const FontEntry &f = fontFor(e.fontSize, *this);
-    const qreal width = valueTextWidth();
+    const qreal width = f.pieces.width(e.text);
     const QRectF area = toPixels(e.left, e.top, e.width, e.height);
     const QRectF box(area.left() + (area.width() - width) / 2, area.top(), width,
                      f.metrics.height());
@@ -290,12 +294,6 @@ const MeterGraph::FontEntry &MeterGraph::fontFor(double pointSize, const QPaintD
     m_fonts.push_back(
         {pointSize, dpi, font, QFontMetricsF(font, &device), TextPieces(font, &device)});
     return m_fonts.back();
-}
-
-qreal MeterGraph::valueTextWidth() const
-{
-    const TextElement &e = m_model.valueText();
-    return fontFor(e.fontSize, *this).pieces.width(e.text);
 }
 
 void MeterGraph::paintValueText(QPainter &p, const TextElement &e) const

@@ -57,8 +57,6 @@ public:
     void setLFmt(const QString &v);
 
     const MeterGraphModel &model() const { return m_model; }
-    // The value text's width in logical pixels as it is painted: the sum of its pieces.
-    qreal valueTextWidth() const;
 
     QSize sizeHint() const override;
 
