@@ -105,25 +105,9 @@ const TextPieces::Composed &TextPieces::composed(const QString &text) const
     forEachPiece(text, [&](const Piece &p, qreal) { ascent = std::max(ascent, p.ascent); });
     Composed c;
     c.text = text;
-    // The pieces' glyphs in one run per font: a painter sets itself up for every run it is
-    // given, and that costs more than the few glyphs of a piece.
     forEachPiece(text, [&](const Piece &p, qreal x) {
-        for (const QGlyphRun &run : p.runs) {
-            QList<QPointF> positions = run.positions();
-            for (QPointF &at : positions)
-                at += QPointF(x, ascent);
-            const auto same = std::find_if(c.runs.begin(), c.runs.end(), [&](const QGlyphRun &r) {
-                return r.rawFont() == run.rawFont() && r.flags() == run.flags();
-            });
-            if (same == c.runs.end()) {
-                QGlyphRun moved = run;
-                moved.setPositions(positions);
-                c.runs.append(moved);
-            } else {
-                same->setGlyphIndexes(same->glyphIndexes() + run.glyphIndexes());
-                same->setPositions(same->positions() + positions);
-            }
-        }
+        for (const QGlyphRun &run : p.runs)
+            c.runs.append({QPointF(x, ascent), run});
         c.width = x + p.advance;
     });
     m_last = std::move(c);
@@ -137,8 +121,8 @@ qreal TextPieces::width(const QString &text) const
 
 void TextPieces::draw(QPainter &p, QPointF topLeft, const QString &text) const
 {
-    for (const QGlyphRun &run : composed(text).runs)
-        p.drawGlyphRun(topLeft, run);
+    for (const auto &[at, run] : composed(text).runs)
+        p.drawGlyphRun(topLeft + at, run);
 }
 
 } // namespace tarvil

@@ -41,12 +41,12 @@ private:
         qreal ascent = 0; // a line holding the piece has its baseline this far down at least
     };
 
-    // A whole text put together: its glyphs, placed from the text's top left, one run per
-    // font, and its width.
+    // A whole text put together: its pieces' glyphs with where each piece starts from the
+    // text's top left, and its width.
     struct Composed
     {
         QString text;
-        QList<QGlyphRun> runs;
+        QList<std::pair<QPointF, QGlyphRun>> runs;
         qreal width = 0;
     };
 
