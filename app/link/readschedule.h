@@ -29,9 +29,7 @@ public:
     using Time = std::chrono::microseconds; // since any fixed moment
 
     // One character on the line.
-    static constexpr Duration kByteTime =
-        std::chrono::duration_cast<Duration>(std::chrono::seconds(protocol::kBitsPerCharacter)) /
-        protocol::kLineBaud;
+    static constexpr Duration kByteTime = std::chrono::duration_cast<Duration>(protocol::kByteTime);
     // A read woken by the descriptor that found this many bytes or fewer was woken by a
     // trickle; and so many such reads in a row make a trickle worth a look.
     static constexpr int kTrickleBytes = 2;

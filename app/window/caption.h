@@ -2,10 +2,19 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QString>
+
+#include <string_view>
 
 // Caption changes go through these so that screen readers and automation, which read a
 // control's accessible description, see the new text.
 namespace ui {
+
+// A text from the Qt-free logic, which keeps its texts in UTF-8.
+inline QString text(std::string_view s)
+{
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 inline void setCaption(QLabel *label, const QString &caption)
 {

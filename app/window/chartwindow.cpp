@@ -3,6 +3,7 @@
 #include "logic/chartaxis.h"
 #include "logic/livedecode.h"
 #include "record/datalogcsv.h"
+#include "window/caption.h"
 #include "window/mainwindow.h"
 
 #include "link/linksession.h"
@@ -29,46 +30,31 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-QString fromStd(std::string_view text)
+// An axis whose steps and labels the chart logic chooses: the time axis steps that read well
+// on a clock and labels as one; a value axis 1, 2 or 5 times a power of ten with '.' as the
+// decimal point, as in the datalog.
+class LogicTicker : public QCPAxisTicker
 {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
+public:
+    using Step = double (*)(double span, int maxTicks);
+    using Label = std::string (*)(double tick, double step);
+    LogicTicker(Step step, Label label) : m_stepFor(step), m_labelFor(label) {}
 
-// The time axis: steps that read well on a clock, labelled as one.
-class ClockTicker : public QCPAxisTicker
-{
 protected:
     double getTickStep(const QCPRange &range) override
     {
-        m_step = logic::timeTickStep(range.size(), tickCount());
+        m_step = m_stepFor(range.size(), tickCount());
         return m_step;
     }
     int getSubTickCount(double) override { return 0; }
     QString getTickLabel(double tick, const QLocale &, QChar, int) override
     {
-        return fromStd(logic::timeLabel(tick, m_step));
+        return ui::text(m_labelFor(tick, m_step));
     }
 
 private:
-    double m_step = 1.0;
-};
-
-// A value axis: 1, 2 or 5 times a power of ten, '.' as the decimal point as in the datalog.
-class ValueTicker : public QCPAxisTicker
-{
-protected:
-    double getTickStep(const QCPRange &range) override
-    {
-        m_step = logic::valueTickStep(range.size(), tickCount());
-        return m_step;
-    }
-    int getSubTickCount(double) override { return 0; }
-    QString getTickLabel(double tick, const QLocale &, QChar, int) override
-    {
-        return fromStd(logic::valueLabel(tick, m_step));
-    }
-
-private:
+    Step m_stepFor;
+    Label m_labelFor;
     double m_step = 1.0;
 };
 
@@ -165,7 +151,8 @@ void ChartWindow::buildPlot()
     m_plot->plotLayout()->clear();
     m_plot->plotLayout()->setRowSpacing(0);
     auto *margins = new QCPMarginGroup(m_plot);
-    const auto clockTicker = QSharedPointer<QCPAxisTicker>(new ClockTicker);
+    const auto clockTicker =
+        QSharedPointer<QCPAxisTicker>(new LogicTicker(logic::timeTickStep, logic::timeLabel));
     QFont small = font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
 
@@ -182,7 +169,8 @@ void ChartWindow::buildPlot()
         time->setTicker(clockTicker);
         time->setTickLabels(c + 1 == logic::kChartColumns);
         time->setTickLabelFont(small);
-        auto valueTicker = QSharedPointer<QCPAxisTicker>(new ValueTicker);
+        auto valueTicker =
+            QSharedPointer<QCPAxisTicker>(new LogicTicker(logic::valueTickStep, logic::valueLabel));
         valueTicker->setTickCount(3);
         value->setTicker(valueTicker);
         value->setTickLabelFont(small);
@@ -202,7 +190,7 @@ void ChartWindow::buildPlot()
         strip.reading->setTextAlignment(Qt::AlignLeft);
         strip.reading->setFont(small);
         strip.reading->setBrush(QColor(255, 255, 255, 200));
-        strip.reading->setText(fromStd(logic::headerCell(column)));
+        strip.reading->setText(ui::text(logic::headerCell(column)));
 
         strip.cursor = new QCPItemStraightLine(m_plot);
         strip.cursor->setClipAxisRect(strip.rect);
@@ -314,9 +302,9 @@ bool ChartWindow::openDatalog(const QString &path, QString *error)
                            "datalog follow its clock.")
                             .arg(where)
                             .arg(row + 1)
-                            .arg(fromStd(logic::formatValue(logic::UnitKind::Seconds, t)),
-                                 fromStd(logic::formatValue(logic::UnitKind::Seconds,
-                                                            history->lastTime()))));
+                            .arg(ui::text(logic::formatValue(logic::UnitKind::Seconds, t)),
+                                 ui::text(logic::formatValue(logic::UnitKind::Seconds,
+                                                             history->lastTime()))));
         times.push_back(table->time[row]);
     }
 
@@ -391,7 +379,7 @@ QString ChartWindow::timeReading() const
     if (!m_cursor || history.empty())
         return {};
     const std::size_t i = history.nearest(*m_cursor);
-    const QString elapsed = fromStd(logic::cursorTimeLabel(history.time(i)));
+    const QString elapsed = ui::text(logic::cursorTimeLabel(history.time(i)));
     QString wall;
     if (m_mode == Mode::Datalog)
         wall = m_logTimes[i];
@@ -407,20 +395,20 @@ QString ChartWindow::valueReading(std::size_t column) const
         return {};
     const logic::DatalogColumn &c = logic::kDatalogColumns[column];
     const logic::ChartHistory &history = shownHistory();
-    QString text = fromStd(c.name);
+    QString text = ui::text(c.name);
     std::optional<std::size_t> at;
     if (m_cursor && !history.empty())
         at = history.nearest(*m_cursor);
     else if (m_mode == Mode::Live && !history.empty())
         at = history.size() - 1;
     if (!at)
-        return text + (c.unit.empty() ? QString() : QStringLiteral(" (%1)").arg(fromStd(c.unit)));
+        return text + (c.unit.empty() ? QString() : QStringLiteral(" (%1)").arg(ui::text(c.unit)));
     const double v = history.value(column, *at);
     if (std::isnan(v))
         return text + QStringLiteral(" —");
-    text += QLatin1Char(' ') + fromStd(logic::formatValue(c.kind, v));
+    text += QLatin1Char(' ') + ui::text(logic::formatValue(c.kind, v));
     if (!c.unit.empty())
-        text += QLatin1Char(' ') + fromStd(c.unit);
+        text += QLatin1Char(' ') + ui::text(c.unit);
     return text;
 }
 

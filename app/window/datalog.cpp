@@ -5,6 +5,7 @@
 #include "logic/livedecode.h"
 #include "protocol/models.h"
 #include "record/datalogcsv.h"
+#include "window/caption.h"
 #include "window/mainwindow.h"
 
 #include <QtDebug>
@@ -147,7 +148,7 @@ void Datalog::logEvent(const QString &event)
 
 void Datalog::logEvent(std::string_view event)
 {
-    logEvent(QString::fromUtf8(event.data(), static_cast<qsizetype>(event.size())));
+    logEvent(ui::text(event));
 }
 
 void Datalog::onLiveFrame(const EcuFrameBytes &frame)

@@ -11,6 +11,7 @@
 #include "logic/livedecode.h"
 #include "logic/pacing.h"
 #include "logic/tachometer.h"
+#include "window/caption.h"
 #include "window/controls.h"
 #include "window/dispids.h"
 #include "window/editorpanel.h"
@@ -27,11 +28,7 @@
 namespace {
 
 using tarvil::units::kTwipsPerPixel;
-
-QString text(std::string_view s)
-{
-    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
+using ui::text;
 
 float gaugeProperty(ControlHandle *gauge, tarvil::DispId id)
 {

@@ -3,6 +3,7 @@
 #include "link/linksession.h"
 #include "logic/linkstate.h"
 #include "logic/switchcommands.h"
+#include "window/caption.h"
 #include "window/controls.h"
 #include "window/form.h"
 
@@ -44,6 +45,5 @@ void Switches::onCmdTbClick()
     m_form.Pic2->setVisible(click.tableShown);
     if (click.disableButton)
         m_form.Cmd_TB->setEnabled(false);
-    ui::setCaption(m_form.Cmd_TB, QString::fromUtf8(click.caption.data(),
-                                                    static_cast<qsizetype>(click.caption.size())));
+    ui::setCaption(m_form.Cmd_TB, ui::text(click.caption));
 }

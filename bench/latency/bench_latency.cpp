@@ -59,8 +59,8 @@ namespace {
 using Clock = std::chrono::steady_clock;
 using Frame = std::vector<std::uint8_t>;
 
-constexpr auto kByteTime = std::chrono::nanoseconds(std::chrono::seconds(1)) *
-                           protocol::kBitsPerCharacter / protocol::kLineBaud;
+constexpr auto kByteTime =
+    std::chrono::duration_cast<std::chrono::nanoseconds>(protocol::kByteTime);
 constexpr auto kUsbLatency = std::chrono::milliseconds(16);
 
 enum class Feed { PerByte, WholeFrames, Usb };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -10,6 +11,9 @@ namespace protocol {
 // The line: 9600 baud, 8 data bits, no parity, 1 stop bit: ten bits a character.
 constexpr int kLineBaud = 9600;
 constexpr int kBitsPerCharacter = 10;
+// One character on the line: 1.04 ms.
+constexpr std::chrono::duration<double, std::milli> kByteTime =
+    std::chrono::duration<double>(kBitsPerCharacter) / kLineBaud;
 
 // Frames the tool sends: six bytes, 0xAA first, checksum last.
 using HostFrame = std::array<std::uint8_t, 6>;

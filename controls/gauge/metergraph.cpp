@@ -264,12 +264,17 @@ QRect MeterGraph::valueTextArea() const
     const TextElement &e = m_model.valueText();
     if (!e.visible || e.text.isEmpty())
         return {};
-    const FontEntry &f = fontFor(e.fontSize, *this);
+    return valueTextBox(e, fontFor(e.fontSize, *this))
+        .toAlignedRect()
+        .adjusted(-kSmear, -kSmear, kSmear, kSmear);
+}
+
+QRectF MeterGraph::valueTextBox(const TextElement &e, const FontEntry &f) const
+{
+    // Centred at the top of its element, as the other texts are drawn.
     const qreal width = f.pieces.width(e.text);
     const QRectF area = toPixels(e.left, e.top, e.width, e.height);
-    const QRectF box(area.left() + (area.width() - width) / 2, area.top(), width,
-                     f.metrics.height());
-    return box.toAlignedRect().adjusted(-kSmear, -kSmear, kSmear, kSmear);
+    return {area.left() + (area.width() - width) / 2, area.top(), width, f.metrics.height()};
 }
 
 // ---- Text -------------------------------------------------------------------------------------
@@ -300,12 +305,9 @@ void MeterGraph::paintValueText(QPainter &p, const TextElement &e) const
 {
     if (!e.visible || e.text.isEmpty())
         return;
-    const TextPieces &pieces = fontFor(e.fontSize, *this).pieces;
-    const QRectF area = toPixels(e.left, e.top, e.width, e.height);
-    // Centred at the top of its element, as the other texts are drawn.
-    const qreal left = area.left() + (area.width() - pieces.width(e.text)) / 2;
+    const FontEntry &f = fontFor(e.fontSize, *this);
     p.setPen(toColor(e.colour));
-    pieces.draw(p, {left, area.top()}, e.text);
+    f.pieces.draw(p, valueTextBox(e, f).topLeft(), e.text);
 }
 
 QSizeF MeterGraph::measure(const QString &text, double pointSize) const

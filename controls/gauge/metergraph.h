@@ -83,6 +83,8 @@ private:
     void needleOrTextMoved();
     QRect needleArea() const;
     QRect valueTextArea() const;
+    // Where the value text is drawn, in logical pixels.
+    QRectF valueTextBox(const TextElement &e, const FontEntry &f) const;
     void paintDial(QPainter &p, const QPaintDevice &device) const;
     void paintText(QPainter &p, const TextElement &e, const QPaintDevice &device) const;
 

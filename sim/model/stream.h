@@ -13,7 +13,7 @@
 namespace ecusim {
 
 // One character on the line, in milliseconds.
-constexpr double kByteMs = protocol::kBitsPerCharacter * 1000.0 / protocol::kLineBaud;
+constexpr double kByteMs = protocol::kByteTime.count();
 
 // Faults the unit can put on its frames on demand.
 enum class FaultKind {
