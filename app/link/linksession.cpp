@@ -95,7 +95,9 @@ void LinkSession::connectTo(const QString &portText, FailureReport report)
         m_com.setCommPort(parsePortNumber(portText));
         if (!m_com.portOpen())
             m_com.setPortOpen(true);
-        m_com.output(protocol::commandFrame(protocol::kCmdConnect));
+        // A fresh port has room: a connect command it cannot take is a port that does not work.
+        if (!m_com.output(protocol::commandFrame(protocol::kCmdConnect)))
+            throw CommError(tr("The port did not take the connect command."));
         // Whatever interval it holds: 500 ms until the first block of the run, 200 ms after.
         m_replyTimer.start();
     } catch (const CommError &e) {
@@ -163,8 +165,9 @@ void LinkSession::writeClicked()
     if (!m_com.portOpen())
         return;
     try {
-        m_com.output(protocol::commandFrame(protocol::kCmdWrite));
-        emit writeSent();
+        // A Write the full output buffer dropped stores nothing: the changes stay unstored.
+        if (m_com.output(protocol::commandFrame(protocol::kCmdWrite)))
+            emit writeSent();
     } catch (const std::exception &e) {
         // A device that fails here is reported as lost by the component; nothing to add.
         qWarning("Write command not sent: %s", e.what());
@@ -222,7 +225,8 @@ bool LinkSession::sendSwitch()
     if (!m_com.portOpen())
         return false;
     try {
-        m_com.output(protocol::commandFrame(protocol::kCmdSwitch));
+        if (!m_com.output(protocol::commandFrame(protocol::kCmdSwitch)))
+            return false;
         m_com.takeAllInput();
         emit switchSent();
         return true;

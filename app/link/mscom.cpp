@@ -46,17 +46,18 @@ void MSCom::requireOpen(const QString &action) const
         throw CommError(tr("Port %1 is closed: cannot %2.").arg(m_commPort).arg(action));
 }
 
-void MSCom::output(const protocol::HostFrame &frame)
+bool MSCom::output(const protocol::HostFrame &frame)
 {
     requireOpen(QStringLiteral("send"));
     if (outputBacklog() + static_cast<qint64>(frame.size()) > OutBufferSize) {
         enqueue(CommEvent::TxFull);
-        return;
+        return false;
     }
     writeDevice(frame);
     if (isSignalConnected(QMetaMethod::fromSignal(&MSCom::lineSent)))
         emit lineSent(QByteArray(reinterpret_cast<const char *>(frame.data()),
                                  static_cast<qsizetype>(frame.size())));
+    return true;
 }
 
 std::vector<std::uint8_t> MSCom::input()

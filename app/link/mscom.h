@@ -81,9 +81,9 @@ public:
     void setPortOpen(bool open);
 
     // Sends one host frame, bytes unchanged and in order. Throws CommError when the port is
-    // closed. When more than OutBufferSize bytes still wait to leave, the frame is dropped and
-    // `TxFull` raised.
-    void output(const protocol::HostFrame &frame);
+    // closed. When more than OutBufferSize bytes still wait to leave, the frame is dropped,
+    // `TxFull` raised and false returned: nothing that depends on the frame may count it sent.
+    [[nodiscard]] bool output(const protocol::HostFrame &frame);
 
     // Up to InputLen waiting bytes, oldest first. Throws CommError when the port is closed.
     std::vector<std::uint8_t> input();

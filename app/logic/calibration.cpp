@@ -333,6 +333,69 @@ std::optional<CalibrationProblem> checkCalibration(const Calibration &c)
     return std::nullopt;
 }
 
+namespace {
+
+// "C Cyl" reads "C"; the other boxes keep their caption.
+std::string cylinderName(std::string_view caption)
+{
+    constexpr std::string_view kSuffix = " Cyl";
+    if (caption.size() > kSuffix.size() && caption.ends_with(kSuffix))
+        caption.remove_suffix(kSuffix.size());
+    return std::string(caption);
+}
+
+std::string cylinderChanges(std::uint8_t modelByte, std::uint8_t before, std::uint8_t after)
+{
+    std::array<std::uint8_t, protocol::kEcuFrameSize> frame{};
+    frame[1] = modelByte;
+    const auto id = identify(frame);
+    std::vector<std::pair<std::string, bool>> changed; // name, now on
+    for (std::size_t i = 0; i < 8; ++i) {
+        const bool was = (before >> i) & 1u;
+        const bool is = (after >> i) & 1u;
+        if (was == is || (id && !id->cylinderBoxShown[i]))
+            continue;
+        const std::string_view caption =
+            id ? id->cylinderBoxCaption[i].value_or(kCylinderBoxMeaning[i])
+               : kCylinderBoxMeaning[i];
+        changed.emplace_back(cylinderName(caption), is);
+    }
+    // A to F as a technician counts them; the boxes that are no cylinder after them.
+    std::stable_sort(changed.begin(), changed.end(), [](const auto &a, const auto &b) {
+        const bool aCyl = a.first.size() == 1;
+        const bool bCyl = b.first.size() == 1;
+        if (aCyl != bCyl)
+            return aCyl;
+        return aCyl && a.first < b.first;
+    });
+    std::string text = "Cylinders:";
+    for (std::size_t i = 0; i < changed.size(); ++i)
+        text += (i ? ", " : " ") + changed[i].first + (changed[i].second ? " on" : " off");
+    return text;
+}
+
+} // namespace
+
+std::vector<std::string> describeChanges(const Calibration &before, const Calibration &after)
+{
+    std::vector<std::string> lines;
+    for (const SettingValue &now : after.settings) {
+        const SettingValue *was = before.find(now.key);
+        if (!was || was->bytes == now.bytes)
+            continue;
+        const auto findSetting = logic::findSetting(after.unit.modelCode, now.key);
+        if (findSetting && findSetting->kind == SettingKind::CylinderMask && !was->bytes.empty() &&
+            !now.bytes.empty()) {
+            lines.push_back(cylinderChanges(after.unit.modelByte, was->bytes[0], now.bytes[0]));
+            continue;
+        }
+        const auto shown = [](const std::string &v) { return v.empty() ? std::string("-") : v; };
+        lines.push_back((now.label.empty() ? now.key : now.label) + " " + shown(was->shown) +
+                        " \u2192 " + shown(now.shown));
+    }
+    return lines;
+}
+
 Comparison compareCalibrations(const Calibration &ecu, const Calibration &file)
 {
     Comparison result;
@@ -457,11 +520,10 @@ private:
                 std::find_if(m_fileRows.begin(), m_fileRows.end(),
                              [&](const ReadbackRow &r) { return r.editor == setting.editor; });
             const std::int32_t max = m_ranges.max(setting.editor);
-            if (row == m_fileRows.end() || !row->sliderValue || *row->sliderValue < 0 ||
-                *row->sliderValue > max)
+            if (row == m_fileRows.end() || row->sliderValue < 0 || row->sliderValue > max)
                 return SkipReason::EditorCannotSet;
             setEditorFocus(unit, setting.editor, true);
-            const StageResult r = editorChange(unit, setting.editor, *row->sliderValue, max);
+            const StageResult r = editorChange(unit, setting.editor, row->sliderValue, max);
             if (r.status == StageStatus::Locked)
                 return SkipReason::LockedOutsideServiceMode;
             return std::nullopt;

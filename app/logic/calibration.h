@@ -143,6 +143,12 @@ struct Comparison
 
 Comparison compareCalibrations(const Calibration &ecu, const Calibration &file);
 
+// What changed between two reports of the same unit, one line a setting as a technician reads
+// it: "Ad/RPM 100 → 101", "Max RPM 6500.0 (r/min) → 6400.0 (r/min)"; the cylinders as the boxes
+// that changed, A to F: "Cylinders: C off" or "Cylinders: A on, C off". Settings only one side
+// has (a table read later) are left out. In the unit's order.
+std::vector<std::string> describeChanges(const Calibration &before, const Calibration &after);
+
 // The upper bound of each editor's slider, as the window holds it; the lower bound is 0.
 class EditorRanges
 {

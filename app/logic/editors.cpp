@@ -224,11 +224,9 @@ std::vector<ReadbackRow> readback(EcuFrame frame, const LinkState &state, RpmSli
     std::vector<ReadbackRow> rows;
     rows.reserve(10);
     const auto add = [&](Editor e, std::string caption, std::int64_t slider) {
-        std::optional<std::int32_t> value;
-        if (!focused(state, focusSlot(e)))
-            value = static_cast<std::int32_t>(
-                std::clamp<std::int64_t>(slider, std::numeric_limits<std::int32_t>::min(),
-                                         std::numeric_limits<std::int32_t>::max()));
+        const auto value = static_cast<std::int32_t>(
+            std::clamp<std::int64_t>(slider, std::numeric_limits<std::int32_t>::min(),
+                                     std::numeric_limits<std::int32_t>::max()));
         rows.push_back({e, std::move(caption), value});
     };
     const auto b = [&](std::size_t i) { return static_cast<int>(frame[i]); };

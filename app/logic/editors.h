@@ -128,14 +128,22 @@ inline constexpr std::uint32_t kUncheckedForeColor = 0xFFFFFF;
 std::optional<std::array<CylinderBox, 8>> cylinderBoxesFromFrame(EcuFrame frame,
                                                                  const LinkState &state);
 
-// One label and its slider. `sliderValue` is empty while the slider holds the focus: the
-// label still follows the frame, the thumb stays where the user has it.
+// One label and its slider. The label always follows the frame; the slider is given
+// `sliderValue` only while it does not hold the focus, and that is asked just before the
+// value is assigned (`assignsSlider`): assigning an earlier row may let events run, and a
+// click meanwhile gives a later slider the focus.
 struct ReadbackRow
 {
     Editor editor;
     std::string caption;
-    std::optional<std::int32_t> sliderValue;
+    std::int32_t sliderValue = 0;
 };
+
+// Whether the readback may move the editor's slider now: not while the user holds it.
+inline bool assignsSlider(const LinkState &state, Editor e)
+{
+    return !state.editFocus[static_cast<std::size_t>(focusSlot(e))];
+}
 
 // The current Max of the two RPM sliders, which their values are measured back from.
 struct RpmSliderMax

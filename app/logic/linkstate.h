@@ -4,13 +4,15 @@
 #include "protocol/frames.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 // The variables the link, the receiver, the editors and the window's tools share. The window
 // owns one instance for the whole run; a link loss resets only the pending writes 0 to 15, the
-// service mode, the unstored changes and which unit is identified, everything else survives it.
+// service mode and which unit is identified, everything else survives it.
 struct LinkState
 {
     static constexpr std::size_t kImageSize = protocol::kImageSize;
@@ -46,9 +48,15 @@ struct LinkState
     // its frame no longer describes the unit on the line.
     std::uint64_t unitGeneration = 0;
 
-    // Parameter frames went to the ECU since the last Write (Cmd_Write is enabled then): what the
-    // ECU runs with is not stored in it, and closing now would lose it at the next power-off.
+    // Parameter frames went to the ECU since the last Write left for it: what the ECU runs with
+    // may not be stored in it, and closing now would lose it at the next power-off. A link loss
+    // keeps it: the ECU usually stays powered and keeps running the changes.
     bool unstoredChanges = false;
+
+    // Pacing: when the last parameter frame left (on the caller's steady clock), and whether an
+    // ECU frame was accepted since, which allows the next one.
+    std::optional<std::chrono::nanoseconds> lastParameterAt;
+    bool parameterDue = false;
 
     // A link loss, a failed connect or the 4/6 (Idle/Turbo) switch: the next live frame
     // identifies the ECU anew, and a decode under way goes no further.
@@ -63,14 +71,14 @@ struct LinkState
     // The write command went on the wire: the ECU stores what it runs with.
     void writeSent() { unstoredChanges = false; }
 
-    // What a link loss and a failed connect forget. The unstored changes go too: the ECU kept
-    // them or dropped them with the link, and the tool cannot tell which.
+    // What a link loss and a failed connect forget. The unstored changes stay: the ECU kept
+    // them or dropped them with the link, and the tool cannot tell which, so it assumes the
+    // ECU still runs them unstored.
     void resetOnLinkLoss()
     {
         for (std::size_t p = 0; p < 16; ++p)
             PendingWrite[p] = false;
         serviceMode = false;
-        unstoredChanges = false;
         forgetUnit();
     }
 };

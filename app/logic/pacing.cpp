@@ -20,4 +20,23 @@ std::optional<OutgoingParameter> takeNextParameter(LinkState &state)
     return next;
 }
 
+PacingStep paceParameters(const LinkState &state, std::chrono::nanoseconds now, bool blockWaiting)
+{
+    if (!state.parameterDue || blockWaiting)
+        return {};
+    auto next = nextParameter(state);
+    if (!next)
+        return {};
+    if (state.lastParameterAt && now - *state.lastParameterAt < kParameterSpacing)
+        return {std::nullopt, *state.lastParameterAt + kParameterSpacing};
+    return {std::move(next), std::nullopt};
+}
+
+void parameterLeft(LinkState &state, int position, std::chrono::nanoseconds now)
+{
+    state.PendingWrite[static_cast<std::size_t>(position)] = false;
+    state.lastParameterAt = now;
+    state.parameterDue = false;
+}
+
 } // namespace logic

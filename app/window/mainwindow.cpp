@@ -25,6 +25,7 @@
 #include "window/servicemode.h"
 #include "window/switches.h"
 #include "window/turbotablepanel.h"
+#include "window/unstoredchangesview.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -117,15 +118,18 @@ MainWindow::MainWindow(ControlLoader &controls, Services services, QWidget *pare
 
     m_serial = m_services.makeSerial ? m_services.makeSerial()
                                      : std::make_unique<SerialPort>(*m_services.ports);
-    m_messages = m_services.messages;
-    if (!m_messages) {
+    MessageSink *boxes = m_services.messages;
+    if (!boxes) {
         m_ownMessages = std::make_unique<MessageBoxSink>(this);
-        m_messages = m_ownMessages.get();
+        boxes = m_ownMessages.get();
     }
+    m_outsideYieldMessages = std::make_unique<OutsideYieldSink>(*boxes, m_pendingEvents);
+    m_messages = m_outsideYieldMessages.get();
     m_session = std::make_unique<LinkSession>(m_link, *m_serial, *m_messages, *m_form.TimOut,
                                               *m_form.Tim, m_services.endProgram);
     m_linkView = std::make_unique<LinkView>(m_form, *m_session);
-    m_receiver = std::make_unique<Receiver>(m_form, m_link, *m_serial, *m_session, m_events);
+    m_receiver = std::make_unique<Receiver>(m_form, m_link, *m_serial, *m_session, m_events,
+                                            m_services.steadyClock);
     m_editors = std::make_unique<EditorPanel>(m_form, m_link, m_pendingEvents);
     m_table = std::make_unique<TurboTablePanel>(m_form, m_link, m_pendingEvents);
     m_switches = std::make_unique<Switches>(m_form, m_link, *m_session);
@@ -140,6 +144,8 @@ MainWindow::MainWindow(ControlLoader &controls, Services services, QWidget *pare
     statusBar()->setSizeGripEnabled(false);
     m_linkStatus = std::make_unique<LinkStatusView>(*statusBar(), m_form, *m_session, m_events,
                                                     *m_serial, *m_services.ports, m_services.now);
+    m_unstored =
+        std::make_unique<UnstoredChangesView>(m_link, m_form, m_events, *m_session, *statusBar());
 
     startUp();
     createMenus();
@@ -227,12 +233,13 @@ void MainWindow::connectHandlers()
 {
     connect(m_form.Ti, &QTimer::timeout, this, [this] { guarded([this] { writeClock(); }); });
     connect(m_form.Cmd_End, &QPushButton::clicked, this,
-            [this] { guarded([this] { onCloseClicked(); }); });
+            [this] { outsideYield([this] { guarded([this] { onCloseClicked(); }); }); });
     m_clientArea->setBackgroundClickHandler(
         [this] { guarded([this] { m_serviceMode->onWindowClick(); }); });
 
-    // Unstored changes: parameters sent since the last Write; a link loss or a failed connect
-    // has already forgotten them when it is reported.
+    // Unstored changes: parameters sent since the last Write left, whatever happened to the
+    // link meanwhile.
+    connect(m_unstored.get(), &UnstoredChangesView::forgotten, this, [this] { updateTitle(); });
     connect(&m_events, &LinkEvents::parameterSent, this, [this] {
         m_link.parameterSent();
         updateTitle();
@@ -354,6 +361,13 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (!m_session) {
         event->accept();
+        return;
+    }
+    if (m_pendingEvents.yielding()) {
+        // Asked once the handler that lets events run is done; the question's own event loop
+        // would hold it, and the link with it, while it is open.
+        event->ignore();
+        outsideYield([this] { close(); });
         return;
     }
     if (!std::exchange(m_closeAgreed, false)) {
@@ -528,6 +542,26 @@ void MainWindow::showAbout()
     box->show();
 }
 
+void MainWindow::outsideYield(std::function<void()> action)
+{
+    m_pendingEvents.outsideYield(std::move(action));
+}
+
+QStringList MainWindow::unstoredChangeLines() const
+{
+    return m_unstored ? m_unstored->lines() : QStringList();
+}
+
+QString MainWindow::unstoredChangesSummary() const
+{
+    if (!m_link.unstoredChanges)
+        return {};
+    const QStringList lines = unstoredChangeLines();
+    return lines.isEmpty() ? tr("the ECU has changes that were not stored with Write")
+                           : tr("the ECU has changes that were not stored with Write: %1")
+                                 .arg(lines.join(QStringLiteral("; ")));
+}
+
 void MainWindow::updateTitle()
 {
     setWindowTitle(m_link.unstoredChanges ? tr("%1 \u2014 changes not stored").arg(m_formTitle)
@@ -545,6 +579,9 @@ MainWindow::CloseChoice MainWindow::askBeforeClosing()
     Question question;
     question.title = m_formTitle;
     question.text = tr("The ECU has changes that are not stored. Store them now?");
+    const QStringList lines = unstoredChangeLines();
+    if (!lines.isEmpty())
+        question.text += QStringLiteral("\n\n") + lines.join(QLatin1Char('\n'));
     question.answers = {{tr("Store and close"), Question::Role::Accept},
                         {tr("Close without storing"), Question::Role::Destructive},
                         {tr("Cancel"), Question::Role::Reject}};
@@ -579,6 +616,18 @@ void MainWindow::onCloseClicked()
 
 void MainWindow::storeThenClose(CloseKind kind)
 {
+    const QString unfinished = m_unfinishedWork ? m_unfinishedWork() : QString();
+    if (!unfinished.isEmpty()) {
+        Question question;
+        question.title = m_formTitle;
+        question.text = tr("%1\n\nStore what the ECU holds now and close?").arg(unfinished);
+        question.answers = {{tr("Store and close"), Question::Role::Destructive},
+                            {tr("Cancel"), Question::Role::Reject}};
+        question.defaultAnswer = 1;
+        question.escapeAnswer = 1;
+        if (m_messages->ask(question) != 0)
+            return;
+    }
     m_storingBeforeClose = kind;
     if (m_link.unstoredChanges) {
         sendWriteBeforeClose();
@@ -597,10 +646,15 @@ void MainWindow::sendWriteBeforeClose()
         return;
     }
     // Not sent: the port is closed for a resynchronising pause, and the Write goes when it is
-    // open again; or the port did not take it, and the changes cannot be stored now.
-    if (!m_form.Tim->isActive())
-        abandonClose(tr("The Write command could not be sent: the changes are not stored. The "
-                        "window stays open."));
+    // open again; or there is no link, or the port did not take it, and the changes cannot be
+    // stored now.
+    if (m_form.Tim->isActive())
+        return;
+    abandonClose(m_serial->portOpen()
+                     ? tr("The Write command could not be sent: the changes are not stored. The "
+                          "window stays open.")
+                     : tr("The link to the ECU was lost: the changes could not be stored. The "
+                          "window stays open."));
 }
 
 void MainWindow::checkWriteLeft()

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -32,6 +33,7 @@ class Receiver;
 class ServiceMode;
 class Switches;
 class TurboTablePanel;
+class UnstoredChangesView;
 class QActionGroup;
 class QMessageBox;
 class QScrollArea;
@@ -72,6 +74,8 @@ public:
         // The user guide's file; default: the installed one (the source tree's when the program
         // runs from its build tree).
         std::optional<QString> userGuide;
+        // A steady clock that paces the parameter frames; default: std::chrono's.
+        std::function<std::chrono::nanoseconds()> steadyClock;
     };
 
     explicit MainWindow(ControlLoader &controls);
@@ -90,6 +94,23 @@ public:
     LinkEvents &events() { return m_events; }
     // The status line and "Reconnect automatically".
     LinkStatusView &linkStatus() { return *m_linkStatus; }
+    // What the ECU runs with and has not stored, across link losses.
+    UnstoredChangesView &unstored() { return *m_unstored; }
+    // One line a setting the ECU runs with and has not stored: "Ad/RPM 100 → 101".
+    QStringList unstoredChangeLines() const;
+    // One line for standard error when the program is ended from outside; empty when nothing
+    // is unstored.
+    QString unstoredChangesSummary() const;
+
+    // Runs `action` now, or once the handler that is letting events run has returned: anything
+    // that opens a dialog goes through here, so that no dialog holds a decode.
+    void outsideYield(std::function<void()> action);
+    // What is still under way that closing would cut short (a restore), as a sentence; empty
+    // when nothing is.
+    void setUnfinishedWork(std::function<QString()> describe)
+    {
+        m_unfinishedWork = std::move(describe);
+    }
 
     // The menus, for the tools that add their items.
     QMenu *fileMenu() const { return m_fileMenu; }
@@ -208,6 +229,7 @@ private:
 
     std::unique_ptr<MSCom> m_serial;
     std::unique_ptr<MessageSink> m_ownMessages;
+    std::unique_ptr<MessageSink> m_outsideYieldMessages;
     MessageSink *m_messages = nullptr;
     std::unique_ptr<LinkSession> m_session;
     std::unique_ptr<LinkView> m_linkView;
@@ -217,4 +239,6 @@ private:
     std::unique_ptr<Switches> m_switches;
     std::unique_ptr<ServiceMode> m_serviceMode;
     std::unique_ptr<LinkStatusView> m_linkStatus;
+    std::unique_ptr<UnstoredChangesView> m_unstored;
+    std::function<QString()> m_unfinishedWork;
 };

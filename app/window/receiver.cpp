@@ -21,6 +21,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <array>
@@ -53,9 +54,21 @@ template <typename... W> void setShown(bool shown, W *...widgets)
 } // namespace
 
 Receiver::Receiver(Form &form, LinkState &state, MSCom &com, LinkSession &session,
-                   LinkEvents &events)
-    : m_form(form), m_state(state), m_com(com), m_session(session), m_events(events)
+                   LinkEvents &events, std::function<std::chrono::nanoseconds()> clock)
+    : m_form(form), m_state(state), m_com(com), m_session(session), m_events(events),
+      m_clock(std::move(clock))
 {
+    if (!m_clock)
+        m_clock = [] { return std::chrono::steady_clock::now().time_since_epoch(); };
+    m_paceTimer.setSingleShot(true);
+    m_paceTimer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&m_paceTimer, &QTimer::timeout, &m_paceTimer, [this] {
+        try {
+            onPaceTimer();
+        } catch (const std::exception &e) {
+            qWarning("Parameter frame not sent: %s", e.what());
+        }
+    });
     m_state.tachometer = {
         gaugeProperty(form.MgRpm, dispid::GaugeMin), gaugeProperty(form.MgRpm, dispid::GaugeMax),
         gaugeProperty(form.MgRpm, dispid::GaugeTMax), gaugeProperty(form.MgRpm, dispid::GaugeTHi)};
@@ -64,6 +77,8 @@ Receiver::Receiver(Form &form, LinkState &state, MSCom &com, LinkSession &sessio
 void Receiver::onReceive()
 {
     // The session hands over one notification at a time, each with a whole block waiting.
+    m_decoding = true;
+    const auto done = qScopeGuard([this] { m_decoding = false; });
     m_frameGeneration = m_state.unitGeneration;
     const std::vector<std::uint8_t> block = m_com.input();
 
@@ -101,6 +116,7 @@ void Receiver::onReceive()
 
     if (!frameStillCurrent())
         return;
+    logic::frameAccepted(m_state);
     paceParameterWrites();
     m_form.Pic1->setVisible(m_state.identified);
 }
@@ -201,10 +217,12 @@ bool Receiver::applyReadback(logic::EcuFrame frame)
     for (const logic::ReadbackRow &row : rows) {
         if (QLabel *label = editorLabel(f, row.editor))
             ui::setCaption(label, text(row.caption));
-        if (row.sliderValue) {
+        // Asked row by row: an earlier row's slider let events run, and a click meanwhile may
+        // have given this slider to the user.
+        if (logic::assignsSlider(m_state, row.editor)) {
             if (ControlHandle *slider = editorSlider(f, row.editor)) {
                 // A moved slider's change handler lets events run.
-                slider->put(dispid::SliderValue, tarvil::Variant(*row.sliderValue));
+                slider->put(dispid::SliderValue, tarvil::Variant(row.sliderValue));
                 if (!frameStillCurrent())
                     return false;
             }
@@ -234,21 +252,40 @@ bool Receiver::applyReadback(logic::EcuFrame frame)
 
 void Receiver::paceParameterWrites()
 {
+    if (!m_com.portOpen())
+        return;
+    // After a stall several blocks wait: the newest one paces, and the ECU never gets two
+    // parameter frames within one of its frames.
+    const auto now = m_clock();
+    const logic::PacingStep step =
+        logic::paceParameters(m_state, now, m_com.inBufferCount() >= MSCom::InputLen);
+    if (step.askAgainAt) {
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*step.askAgainAt - now);
+        m_paceTimer.start(std::max<int>(0, static_cast<int>(wait.count())));
+        return;
+    }
     // The flag is cleared only once the port took the frame: a write the link could not take
     // waits for the next accepted frame, after a reconnect if need be.
-    const auto next = logic::nextParameter(m_state);
-    if (!next || !m_com.portOpen())
-        return;
-    SendParameter(next->frame);
-    m_state.PendingWrite[static_cast<std::size_t>(next->position)] = false;
+    if (step.send && SendParameter(step.send->frame))
+        logic::parameterLeft(m_state, step.send->position, now);
 }
 
-void Receiver::SendParameter(const protocol::HostFrame &frame)
+void Receiver::onPaceTimer()
 {
+    // A decode under way paces once it has applied its frame.
+    if (m_decoding || !m_state.identified)
+        return;
+    paceParameterWrites();
+}
+
+bool Receiver::SendParameter(const protocol::HostFrame &frame)
+{
+    if (!m_com.output(frame))
+        return false;
     // Once a parameter went out, the ECU has something to store, and the one-time switch is
     // no longer offered.
     m_form.Cmd_Write->setEnabled(true);
     m_form.Cmd_46->setEnabled(false);
-    m_com.output(frame);
     emit m_events.parameterSent(frame);
+    return true;
 }

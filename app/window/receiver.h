@@ -3,6 +3,9 @@
 #include "logic/ecuframe.h"
 #include "protocol/frames.h"
 
+#include <QTimer>
+
+#include <chrono>
 #include <cstdint>
 #include <functional>
 
@@ -30,7 +33,9 @@ struct LiveValues;
 class Receiver
 {
 public:
-    Receiver(Form &form, LinkState &state, MSCom &com, LinkSession &session, LinkEvents &events);
+    // `clock` is a steady clock for pacing the parameter frames; default: std::chrono's.
+    Receiver(Form &form, LinkState &state, MSCom &com, LinkSession &session, LinkEvents &events,
+             std::function<std::chrono::nanoseconds()> clock = {});
 
     // Called with each table frame after it was stored in the link state.
     void setTableDisplay(std::function<void()> showTable) { m_showTable = std::move(showTable); }
@@ -45,7 +50,9 @@ private:
     bool applyReadback(logic::EcuFrame frame);
     bool frameStillCurrent() const;
     void paceParameterWrites();
-    void SendParameter(const protocol::HostFrame &frame);
+    void onPaceTimer();
+    // False when the port did not take the frame: nothing counts it as sent.
+    bool SendParameter(const protocol::HostFrame &frame);
 
     Form &m_form;
     LinkState &m_state;
@@ -54,4 +61,8 @@ private:
     LinkEvents &m_events;
     std::function<void()> m_showTable;
     std::uint64_t m_frameGeneration = 0; // LinkState::unitGeneration when the frame was read
+    std::function<std::chrono::nanoseconds()> m_clock;
+    // A parameter frame waits for the spacing the ECU needs after the last one.
+    QTimer m_paceTimer;
+    bool m_decoding = false;
 };

@@ -147,12 +147,13 @@ TEST_F(Component, TakeAllInputEmptiesTheBuffer)
 TEST_F(Component, OutputSendsTheFrameUnchangedOrReportsAFullBuffer)
 {
     const protocol::HostFrame frame{0xAA, 0x02, 0x09, 0x12, 0x34, 0xFB};
-    com.output(frame);
+    EXPECT_TRUE(com.output(frame));
     EXPECT_EQ(com.outputs(), std::vector<protocol::HostFrame>{frame});
 
     Listener listener(com);
     com.setOutputBacklog(MSCom::OutBufferSize - 5);
-    com.output(frame);
+    // The caller is told the frame did not leave, so that it counts nothing as sent.
+    EXPECT_FALSE(com.output(frame));
     settle();
     EXPECT_EQ(com.outputs().size(), 1u);
     EXPECT_EQ(listener.events, std::vector<std::int16_t>{CommEvent::TxFull});
@@ -164,7 +165,7 @@ TEST_F(Component, MisuseRaisesCommErrors)
     EXPECT_THROW(com.setCommPort(2), CommError);    // while open
     com.setPortOpen(false);
     com.setPortOpen(false); // closing a closed port is no error
-    EXPECT_THROW(com.output(protocol::commandFrame(protocol::kCmdWrite)), CommError);
+    EXPECT_THROW((void)com.output(protocol::commandFrame(protocol::kCmdWrite)), CommError);
     EXPECT_THROW(com.input(), CommError);
     EXPECT_THROW(com.takeAllInput(), CommError);
     for (std::int16_t bad : {0, 9, -1})

@@ -2,6 +2,7 @@
 #include "logic/identification.h"
 #include "logic/pacing.h"
 #include "logic/turbotable.h"
+#include "support/calibrationunit.h"
 #include "support/logicframes.h"
 
 #include <gtest/gtest.h>
@@ -11,57 +12,9 @@
 #include <vector>
 
 using namespace logic;
+using fixtures::Unit;
 
 namespace {
-
-// The image positions a unit reports, written where its frames carry them: 1 to 15 in a live
-// frame, 33 to 59 in a table frame.
-class Unit
-{
-public:
-    explicit Unit(int modelByte) : m_live(static_cast<std::uint8_t>(modelByte))
-    {
-        m_live.word(15, 14, 4096);
-    }
-
-    // A value of `size` bytes at `position`, high byte first.
-    Unit &at(int position, int value, int size = 1)
-    {
-        for (int i = size - 1; i >= 0; --i, value /= 256) {
-            const int p = position + i;
-            if (p <= 15)
-                m_live.byte(static_cast<std::size_t>(protocol::liveOffset(p)), value % 256);
-            else
-                m_table.byte(static_cast<std::size_t>(protocol::tableOffset(p)), value % 256);
-        }
-        return *this;
-    }
-    Unit &withTable()
-    {
-        m_hasTable = true;
-        return *this;
-    }
-
-    EcuFrame live() const { return m_live.frame(); }
-    std::vector<std::uint8_t> table() const
-    {
-        if (!m_hasTable)
-            return {};
-        return {m_table.bytes().begin(), m_table.bytes().end()};
-    }
-    Calibration reported() const
-    {
-        const std::vector<std::uint8_t> t = table();
-        auto c = reportedCalibration(live(), t);
-        EXPECT_TRUE(c);
-        return c.value_or(Calibration{});
-    }
-
-private:
-    FrameBuilder m_live;
-    FrameBuilder m_table{protocol::kTableKind};
-    bool m_hasTable = false;
-};
 
 constexpr int kLot = 24 * 512 + 3 * 32 + 21; // 2024-03-21
 

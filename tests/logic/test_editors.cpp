@@ -384,10 +384,10 @@ TEST(Readback, FocusedSliderIsLeftAloneWhileItsLabelFollows)
         const auto rows = readback(FrameBuilder(16).byte(18, b18).frame(), s, {8240, 8240});
         const auto &dwell = rows[6];
         ASSERT_EQ(dwell.editor, Editor::Dwell);
-        EXPECT_FALSE(dwell.sliderValue);
+        EXPECT_FALSE(assignsSlider(s, dwell.editor));
         EXPECT_EQ(dwell.caption, b18 == 55 ? "Tps Idle Max: 1.07 V" : "Tps Idle Max: 1.17 V");
         EXPECT_EQ(rows[7].editor, Editor::Base);
-        EXPECT_TRUE(rows[7].sliderValue);
+        EXPECT_TRUE(assignsSlider(s, rows[7].editor));
     }
     EXPECT_THROW(readback(FrameBuilder(16).frame(), LinkState{}, {}), std::invalid_argument);
 }

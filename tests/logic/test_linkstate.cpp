@@ -47,7 +47,7 @@ TEST(LinkState, LinkLossForgetsOnlyLowPendingWritesAndServiceMode)
     EXPECT_NE(s.unitGeneration, generation);
 }
 
-TEST(LinkState, UnstoredChangesLastFromAParameterSentToTheNextWriteOrLinkLoss)
+TEST(LinkState, UnstoredChangesLastFromAParameterSentToTheNextWriteAcrossLinkLosses)
 {
     enum class Step { Parameter, Write, LinkLoss };
     struct Case
@@ -63,8 +63,11 @@ TEST(LinkState, UnstoredChangesLastFromAParameterSentToTheNextWriteOrLinkLoss)
         {"stored by Write", {Step::Parameter, Step::Write}, false},
         {"an edit after the Write", {Step::Parameter, Step::Write, Step::Parameter}, true},
         {"a Write with nothing sent", {Step::Write}, false},
-        {"the link lost", {Step::Parameter, Step::LinkLoss}, false},
+        // The ECU was not switched off: it may still run the changes, unstored.
+        {"the link lost", {Step::Parameter, Step::LinkLoss}, true},
+        {"stored after the link came back", {Step::Parameter, Step::LinkLoss, Step::Write}, false},
         {"an edit on the new link", {Step::Parameter, Step::LinkLoss, Step::Parameter}, true},
+        {"nothing sent, then the link lost", {Step::LinkLoss}, false},
     };
     for (const Case &c : cases) {
         LinkState s;

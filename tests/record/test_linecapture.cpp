@@ -71,7 +71,7 @@ TEST(LineCapture, RecordsEveryBlockReceivedAndEveryFrameSent)
     FakeSerial line;
     line.setCommPort(1);
     line.setPortOpen(true);
-    line.output(protocol::commandFrame(protocol::kCmdConnect)); // before the capture: not in it
+    (void)line.output(protocol::commandFrame(protocol::kCmdConnect)); // before the capture
     line.deliver(run(5, 0x10));
     line.takeAllInput();
 
@@ -85,14 +85,14 @@ TEST(LineCapture, RecordsEveryBlockReceivedAndEveryFrameSent)
         EXPECT_TRUE(capture.isRunning());
         EXPECT_EQ(capture.path(), path);
 
-        line.output(protocol::commandFrame(protocol::kCmdConnect));
+        ASSERT_TRUE(line.output(protocol::commandFrame(protocol::kCmdConnect)));
         line.deliver(run(10, 0x55));
         line.deliver(run(22, 0x60));
         line.deliver(run(1100, 0)); // more than the input buffer holds: all of it came
         line.setOutputBacklog(MSCom::OutBufferSize);
-        line.output(protocol::commandFrame(protocol::kCmdWrite)); // dropped: TxFull, not sent
+        EXPECT_FALSE(line.output(protocol::commandFrame(protocol::kCmdWrite))); // TxFull
         line.setOutputBacklog(0);
-        line.output(protocol::parameterFrame(4, 3, protocol::ParamBytes{}));
+        ASSERT_TRUE(line.output(protocol::parameterFrame(4, 3, protocol::ParamBytes{})));
         taken = line.takeAllInput();
         line.setPortOpen(false);
         line.deliver(run(8, 0x70)); // the port is closed: nothing comes in
@@ -101,7 +101,7 @@ TEST(LineCapture, RecordsEveryBlockReceivedAndEveryFrameSent)
 
         capture.stop();
         EXPECT_FALSE(capture.isRunning());
-        line.output(protocol::commandFrame(protocol::kCmdSwitch)); // after the capture
+        (void)line.output(protocol::commandFrame(protocol::kCmdSwitch)); // after the capture
         line.deliver(run(4, 0x20));
     } // what was captured is on the disk now
 
@@ -184,7 +184,7 @@ TEST(LineCapture, AFullDiskStopsTheCaptureAndNotTheLine)
     EXPECT_FALSE(capture.isRunning());
 
     // The line goes on as if nothing happened.
-    line.output(protocol::commandFrame(protocol::kCmdWrite));
+    EXPECT_TRUE(line.output(protocol::commandFrame(protocol::kCmdWrite)));
     line.deliver(run(32, 0x55));
     EXPECT_EQ(line.inBufferCount(), 64);
     EXPECT_EQ(line.outputs().size(), 1u);

@@ -6,6 +6,7 @@
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
 #include "link/messages.h"
+#include "logic/pacing.h"
 #include "support/fakeserial.h"
 #include "support/recordingmessagesink.h"
 #include "window/dispids.h"
@@ -35,6 +36,11 @@ inline MainWindow::Services fakeLineServices(FakeSerial *&line, RecordingMessage
         return serial;
     };
     services.messages = &boxes;
+    // Frames the tests deliver one by one are as far apart as on the line: each reading of
+    // the pacing clock is one ECU frame later.
+    services.steadyClock = [tick = std::make_shared<std::chrono::nanoseconds>()] {
+        return *tick += logic::kParameterSpacing;
+    };
     return services;
 }
 

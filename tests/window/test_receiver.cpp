@@ -402,8 +402,10 @@ TEST_F(WindowTest, WhatHappensWhileADecodeLetsEventsRunIsHandledInOrder)
              EXPECT_TRUE(form().Pic1->isHidden());
              EXPECT_EQ(form().LabModel->text(), "");
              EXPECT_TRUE(boxes.boxes.empty());
-             ASSERT_EQ(parameterFramesSent().size(), 1u);
-             EXPECT_EQ(parameterFramesSent()[0][2], 3);
+             // The first frame was stale, the second one waiting behind it: it sent nothing,
+             // and the second was cut short. Position 3 went with the link.
+             EXPECT_TRUE(parameterFramesSent().empty());
+             EXPECT_FALSE(state().PendingWrite[3]);
              EXPECT_TRUE(state().PendingWrite[40]);
 
              duringYield = {};
@@ -411,8 +413,8 @@ TEST_F(WindowTest, WhatHappensWhileADecodeLetsEventsRunIsHandledInOrder)
              receive(third.bytes());
              EXPECT_TRUE(form().Pic1->isVisible());
              EXPECT_EQ(form().LabModel->text(), "Model: VR-606 (Ignition)");
-             ASSERT_EQ(parameterFramesSent().size(), 2u);
-             EXPECT_EQ(parameterFramesSent()[1][2], 40);
+             ASSERT_EQ(parameterFramesSent().size(), 1u);
+             EXPECT_EQ(parameterFramesSent()[0][2], 40);
              EXPECT_FALSE(state().PendingWrite[40]);
          }},
         {"a few bytes of the next frame arrive during the first decode", firstRpm, true,
@@ -422,21 +424,23 @@ TEST_F(WindowTest, WhatHappensWhileADecodeLetsEventsRunIsHandledInOrder)
                  std::vector<std::uint8_t>(third.bytes().begin(), third.bytes().begin() + 3));
          },
          [&] {
-             // Both frames decoded, one write each; the three bytes wait for the rest.
+             // Both frames decoded; only the newest paced, so one write; the three bytes wait
+             // for the rest.
              EXPECT_TRUE(fake->portOpen());
              EXPECT_EQ(fake->closeCount(), 0);
              EXPECT_FALSE(form().Tim->isActive());
              EXPECT_EQ(fake->inBufferCount(), 3);
              EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm), secondRpm);
-             ASSERT_EQ(parameterFramesSent().size(), 2u);
+             ASSERT_EQ(parameterFramesSent().size(), 1u);
              EXPECT_EQ(parameterFramesSent()[0][2], 3);
-             EXPECT_EQ(parameterFramesSent()[1][2], 40);
 
              fake->deliver(
                  std::vector<std::uint8_t>(third.bytes().begin() + 3, third.bytes().end()));
              settle();
              EXPECT_FLOAT_EQ(gaugeValue(form().MgRpm), thirdRpm);
              EXPECT_EQ(fake->closeCount(), 0);
+             ASSERT_EQ(parameterFramesSent().size(), 2u);
+             EXPECT_EQ(parameterFramesSent()[1][2], 40);
          }},
         {"the switch is clicked during the first decode", firstRpm, false,
          [&] {

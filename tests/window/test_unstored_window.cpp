@@ -1,12 +1,16 @@
-// Unstored changes: parameters sent since the last Write. The title says so, and every way of
-// closing asks first, through the message seam, so the tests answer.
+// Unstored changes: parameters sent since the last Write left, across link losses. The title
+// says so, every way of closing asks first, through the message seam, so the tests answer, and
+// the question lists what differs from what the unit stored.
 
 #include "windowfixture.h"
+
+#include "window/unstoredchangesview.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStatusBar>
 
 #include <functional>
 #include <vector>
@@ -76,7 +80,7 @@ protected:
 
 } // namespace
 
-TEST_F(UnstoredChanges, TheTitleSaysSoUntilWriteOrALinkLoss)
+TEST_F(UnstoredChanges, TheTitleSaysSoUntilAWriteLeavesWhateverHappensToTheLink)
 {
     EXPECT_EQ(window->windowTitle(), kTitle);
     sendAnEdit();
@@ -108,22 +112,104 @@ TEST_F(UnstoredChanges, TheTitleSaysSoUntilWriteOrALinkLoss)
              form().Cmd_Start->click();
              fake->setOpenFailure(std::nullopt);
              form().ComPort->setCurrentIndex(0);
+             boxes.boxes.clear();
          }},
     };
+    const auto unstoredLine = [&] { return window->unstored().field()->text(); };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         state().forgetUnit();
         form().Pic1->hide();
         sendAnEdit();
-        EXPECT_EQ(window->windowTitle(), kUnstoredTitle);
         c.endIt();
-        // The ECU dropped the changes or kept them: the tool cannot tell, and says nothing more.
+        // The ECU was never switched off: it still runs the changes, and loses them at the
+        // next power-off unless they are stored.
+        EXPECT_TRUE(state().unstoredChanges);
+        EXPECT_EQ(window->windowTitle(), kUnstoredTitle);
+        EXPECT_FALSE(form().Cmd_Write->isEnabled()) << "no link to write to";
+        boxes.answers = {Cancel};
+        window->close();
+        EXPECT_EQ(boxes.questions.size(), 1u) << "closing must ask";
+        EXPECT_TRUE(window->isVisible());
+
+        // The same unit answers again: Write is offered and the status line says why.
+        connectLink();
+        receive(ignitionFrame(6).bytes());
+        EXPECT_EQ(unstoredLine(),
+                  "Changes sent before the link was lost may not be stored: press Write");
+        EXPECT_TRUE(form().Cmd_Write->isEnabled());
+        EXPECT_FALSE(window->unstored().forgetButton()->isVisibleTo(window.get()));
+        form().Cmd_Write->click();
+        EXPECT_EQ(writesSent(), 1);
         EXPECT_FALSE(state().unstoredChanges);
         EXPECT_EQ(window->windowTitle(), kTitle);
-        window->close();
-        EXPECT_TRUE(boxes.questions.empty()) << "a lost link has nothing to store";
+        EXPECT_TRUE(unstoredLine().isEmpty());
         startAgain();
     }
+}
+
+TEST_F(UnstoredChanges, AnotherUnitAnsweringAsksWhetherToForgetTheChanges)
+{
+    struct Case
+    {
+        const char *name;
+        FrameBuilder other; // the unit that answers after the link loss
+    };
+    const Case cases[] = {
+        {"another model", ignitionFrame(4)},
+        {"another lot date", ignitionFrame(6).word(17, 16, 4725)},
+    };
+    for (const Case &c : cases) {
+        for (const bool forget : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (forget ? ", forgotten" : ", kept"));
+            state().forgetUnit();
+            form().Pic1->hide();
+            sendAnEdit();
+            timers.fire(form().TimOut);
+            connectLink();
+            receive(c.other.bytes());
+            EXPECT_EQ(window->unstored().field()->text(),
+                      "The unit changed: forget the changes sent to the previous one?");
+            EXPECT_TRUE(window->unstored().forgetButton()->isVisibleTo(window.get()));
+            EXPECT_TRUE(state().unstoredChanges) << "nothing is forgotten unasked";
+            (forget ? window->unstored().forgetButton() : window->unstored().keepButton())->click();
+            EXPECT_EQ(state().unstoredChanges, !forget);
+            EXPECT_EQ(window->windowTitle(), forget ? kTitle : kUnstoredTitle);
+            EXPECT_FALSE(window->unstored().forgetButton()->isVisibleTo(window.get()));
+            if (!forget)
+                form().Cmd_Write->click();
+            startAgain();
+            // The next case starts from the first unit again.
+            timers.fire(form().TimOut);
+        }
+    }
+}
+
+TEST_F(UnstoredChanges, CloseAndSaveListWhatDiffersFromWhatTheUnitStored)
+{
+    connectLink();
+    receive(ignitionFrame(6).word(28, 27, 512 + 100).byte(19, 0xFF).bytes());
+    EXPECT_EQ(window->unstoredChangeLines(), QStringList());
+    // The unit reports what it was sent: Ad/RPM 101 and cylinder C (bit 1) off.
+    state().unstoredChanges = true;
+    receive(ignitionFrame(6).word(28, 27, 512 + 101).byte(19, 0xFF & ~0x02).bytes());
+    EXPECT_EQ(window->unstoredChangeLines(), QStringList({QStringLiteral("Ad/RPM 100 \u2192 101"),
+                                                          QStringLiteral("Cylinders: C off")}));
+    boxes.answers = {Cancel};
+    window->close();
+    ASSERT_EQ(boxes.questions.size(), 1u);
+    EXPECT_EQ(boxes.questions[0].text,
+              "The ECU has changes that are not stored. Store them now?\n\nAd/RPM 100 \u2192 "
+              "101\nCylinders: C off");
+    EXPECT_TRUE(window->unstoredChangesSummary().endsWith(
+        QStringLiteral("Ad/RPM 100 \u2192 101; Cylinders: C off")));
+
+    // After a Write, what the unit reported then is what it stores.
+    window->session().writeClicked();
+    state().unstoredChanges = true;
+    receive(ignitionFrame(6).word(28, 27, 512 + 102).byte(19, 0xFF & ~0x02).bytes());
+    EXPECT_EQ(window->unstoredChangeLines(),
+              QStringList({QStringLiteral("Ad/RPM 101 \u2192 102")}));
 }
 
 TEST_F(UnstoredChanges, StoreAndClosePutsWriteOnTheWireBeforeThePortCloses)

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "logic/calibration.h"
+#include "support/logicframes.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+// A unit's reports built setting by setting, for the tests of what the tool makes of them.
+namespace fixtures {
+
+// The image positions a unit reports, written where its frames carry them: 1 to 15 in a live
+// frame, 33 to 59 in a table frame.
+class Unit
+{
+public:
+    explicit Unit(int modelByte) : m_live(static_cast<std::uint8_t>(modelByte))
+    {
+        m_live.word(15, 14, 4096);
+    }
+
+    // A value of `size` bytes at `position`, high byte first.
+    Unit &at(int position, int value, int size = 1)
+    {
+        for (int i = size - 1; i >= 0; --i, value /= 256) {
+            const int p = position + i;
+            if (p <= 15)
+                m_live.byte(static_cast<std::size_t>(protocol::liveOffset(p)), value % 256);
+            else
+                m_table.byte(static_cast<std::size_t>(protocol::tableOffset(p)), value % 256);
+        }
+        return *this;
+    }
+    Unit &withTable()
+    {
+        m_hasTable = true;
+        return *this;
+    }
+
+    logic::EcuFrame live() const { return m_live.frame(); }
+    std::vector<std::uint8_t> table() const
+    {
+        if (!m_hasTable)
+            return {};
+        return {m_table.bytes().begin(), m_table.bytes().end()};
+    }
+    logic::Calibration reported() const
+    {
+        const std::vector<std::uint8_t> t = table();
+        auto c = logic::reportedCalibration(live(), t);
+        EXPECT_TRUE(c);
+        return c.value_or(logic::Calibration{});
+    }
+
+private:
+    FrameBuilder m_live;
+    FrameBuilder m_table{protocol::kTableKind};
+    bool m_hasTable = false;
+};
+
+} // namespace fixtures
