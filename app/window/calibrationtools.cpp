@@ -99,9 +99,21 @@ CalibrationTools::CalibrationTools(MainWindow &window, Services services, QObjec
     m_restore->setStatusTip(tr("Give the ECU the values of a calibration file"));
     // On the window, so that the shortcut works wherever the actions are shown.
     window.addAction(m_save);
-    connect(m_save, &QAction::triggered, this, &CalibrationTools::save);
-    connect(m_compare, &QAction::triggered, this, &CalibrationTools::compare);
-    connect(m_restore, &QAction::triggered, this, &CalibrationTools::restore);
+    // Each opens a dialog: never inside a handler that lets events run (a decode's).
+    const auto outsideYield = [this](void (CalibrationTools::*action)()) {
+        return [this, action] {
+            m_window.outsideYield([self = QPointer<CalibrationTools>(this), action] {
+                if (self)
+                    (self->*action)();
+            });
+        };
+    };
+    connect(m_save, &QAction::triggered, this, outsideYield(&CalibrationTools::save));
+    connect(m_compare, &QAction::triggered, this, outsideYield(&CalibrationTools::compare));
+    connect(m_restore, &QAction::triggered, this, outsideYield(&CalibrationTools::restore));
+    window.setUnfinishedWork([self = QPointer<CalibrationTools>(this)] {
+        return self ? self->unfinishedRestore() : QString();
+    });
 
     LinkEvents &events = window.events();
     connect(&events, &LinkEvents::unitIdentified, this, &CalibrationTools::onUnitIdentified);
@@ -116,7 +128,6 @@ CalibrationTools::CalibrationTools(MainWindow &window, Services services, QObjec
             [this] { onLinkGone(tr("the link was lost")); });
     connect(&session, &LinkSession::switchSent, this,
             [this] { onLinkGone(tr("the ECU was switched")); });
-    connect(&session, &LinkSession::writeSent, this, [this] { m_sentSinceWrite = false; });
     updateActions();
 }
 
@@ -124,6 +135,29 @@ CalibrationTools::~CalibrationTools()
 {
     if (m_dialog)
         delete m_dialog.data();
+}
+
+QString CalibrationTools::unfinishedRestore() const
+{
+    if (!restoring())
+        return {};
+    return tr("The restore from %1 is not finished: %2 of %3 settings were sent.")
+        .arg(m_runFile)
+        .arg(m_run->sent())
+        .arg(m_run->total());
+}
+
+void CalibrationTools::endRestoreLater()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_window.outsideYield([self = QPointer<CalibrationTools>(this)] {
+                if (self)
+                    self->endRestore();
+            });
+        },
+        Qt::QueuedConnection);
 }
 
 bool CalibrationTools::restoring() const
@@ -184,12 +218,11 @@ void CalibrationTools::followRestore()
         return;
     m_run->onAcceptedFrame(m_window.linkState(), *now);
     if (m_run->phase() == logic::RestoreRun::Phase::Finished)
-        QMetaObject::invokeMethod(this, &CalibrationTools::endRestore, Qt::QueuedConnection);
+        endRestoreLater();
 }
 
 void CalibrationTools::onParameterSent(const protocol::HostFrame &frame)
 {
-    m_sentSinceWrite = true;
     if (!restoring())
         return;
     m_run->onParameterSent(frame);
@@ -213,14 +246,13 @@ void CalibrationTools::onLinkGone(const QString &why)
 {
     m_live.reset();
     m_table.reset();
-    m_sentSinceWrite = false;
     if (m_dialog)
         m_dialog->setUnit(std::nullopt);
     if (restoring()) {
         // Nothing is retried on its own: what was staged and not sent is taken back.
         m_run->stop(m_window.linkState());
         m_stopReason = why;
-        QMetaObject::invokeMethod(this, &CalibrationTools::endRestore, Qt::QueuedConnection);
+        endRestoreLater();
     }
     updateActions();
 }
@@ -290,8 +322,8 @@ bool CalibrationTools::editsWaiting() const
     const LinkState &state = m_window.linkState();
     const bool pending =
         std::any_of(state.PendingWrite.begin(), state.PendingWrite.end(), [](bool p) { return p; });
-    const bool unstored =
-        m_services.unstoredChanges ? m_services.unstoredChanges() : m_sentSinceWrite;
+    const bool unstored = m_services.unstoredChanges ? m_services.unstoredChanges()
+                                                     : m_window.linkState().unstoredChanges;
     return pending || unstored;
 }
 
@@ -318,11 +350,16 @@ void CalibrationTools::save()
     const QString title = tr("Save calibration");
     if (!m_live)
         return;
-    if (editsWaiting() &&
-        !m_services.ask(&m_window, title,
-                        tr("The ECU holds values that are not stored, or edits still wait to be "
-                           "sent. The file will hold what the ECU reports now.\n\nSave it?")))
-        return;
+    if (editsWaiting()) {
+        QString question = tr("The ECU holds values that are not stored, or edits still wait to "
+                              "be sent. The file will hold what the ECU reports now.");
+        const QStringList lines = m_window.unstoredChangeLines();
+        if (!lines.isEmpty())
+            question += QStringLiteral("\n\n") + tr("Not stored:") + QLatin1Char('\n') +
+                        lines.join(QLatin1Char('\n'));
+        if (!m_services.ask(&m_window, title, question + QStringLiteral("\n\n") + tr("Save it?")))
+            return;
+    }
     QString path = m_services.saveFileName(&m_window, suggestedFileName(*reported()));
     if (path.isEmpty())
         return;
@@ -409,8 +446,12 @@ void CalibrationTools::restore()
                           .arg(unit->unit.modelCode));
 
     const bool serviceMode = m_window.linkState().serviceMode;
-    RestoreSummary summary{fileName, *unit, wanted, logic::compareCalibrations(*unit, wanted),
-                           logic::planRestore(*unit, wanted, serviceMode, editorRanges())};
+    RestoreSummary summary{fileName,
+                           *unit,
+                           wanted,
+                           logic::compareCalibrations(*unit, wanted),
+                           logic::planRestore(*unit, wanted, serviceMode, editorRanges()),
+                           QString()};
     if (summary.plan.writes.empty()) {
         QStringList skips;
         for (const logic::RestoreSkip &s : summary.plan.skips)
@@ -424,20 +465,37 @@ void CalibrationTools::restore()
                       .arg(fileName, skips.join(QLatin1Char('\n'))));
         return;
     }
-    if (!m_services.confirmRestore(&m_window, summary))
-        return;
-
-    // The unit may have changed while the technician read the confirmation.
-    unit = reported();
-    if (!unit || unit->unit.modelCode != wanted.unit.modelCode)
-        return refuse(tr("the link was lost."));
-    logic::RestorePlan plan =
-        logic::planRestore(*unit, wanted, m_window.linkState().serviceMode, editorRanges());
-    if (plan.writes.empty()) {
-        m_services.inform(
-            &m_window, title,
-            tr("The ECU meanwhile holds the values of %1: nothing to restore.").arg(fileName));
-        return;
+    logic::RestorePlan plan;
+    for (;;) {
+        if (!m_services.confirmRestore(&m_window, summary))
+            return;
+        // The unit may have changed while the technician read the confirmation: what goes out
+        // must be what was agreed to, or it is asked again.
+        unit = reported();
+        if (!unit)
+            return refuse(tr("the link was lost."));
+        if (unit->unit.modelCode != wanted.unit.modelCode)
+            return refuse(tr("another unit answered: a %1 (model code %2).")
+                              .arg(text(unit->unit.model))
+                              .arg(unit->unit.modelCode));
+        plan = logic::planRestore(*unit, wanted, m_window.linkState().serviceMode, editorRanges());
+        if (plan.writes.empty()) {
+            m_services.inform(
+                &m_window, title,
+                tr("The ECU meanwhile holds the values of %1: nothing to restore.").arg(fileName));
+            return;
+        }
+        if (unit->unit == summary.unit.unit && plan.writes == summary.plan.writes)
+            break;
+        const QString why = unit->unit == summary.unit.unit
+                                ? tr("The ECU's values changed while the summary was open.")
+                                : tr("Another unit answered while the summary was open (%1, lot "
+                                     "%2).")
+                                      .arg(text(unit->unit.model), text(unit->unit.lot));
+        summary = RestoreSummary{
+            fileName, *unit,
+            wanted,   logic::compareCalibrations(*unit, wanted),
+            plan,     why + QLatin1Char(' ') + tr("This is the restore as it stands now.")};
     }
     m_run.emplace(std::move(plan));
     m_runFile = fileName;

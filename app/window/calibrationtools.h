@@ -45,7 +45,7 @@ public:
         std::function<void(QWidget *parent, const QString &title, const QString &text)> warn;
         std::function<QDateTime()> now;
         // Whether the unit holds values that are not stored. Default: parameters went out
-        // since the last Write on this link.
+        // since the last Write left, across link losses (the window's own flag).
         std::function<bool()> unstoredChanges;
     };
 
@@ -60,6 +60,8 @@ public:
     QAction *restoreAction() const { return m_restore; }
 
     bool restoring() const;
+    // While a restore runs: how far it got, as a sentence for a question before closing.
+    QString unfinishedRestore() const;
     // The comparison while it is open.
     CompareDialog *compareDialog() const { return m_dialog; }
     // What the unit reports now: its last live frame, with the table read on this link.
@@ -86,6 +88,8 @@ private:
     void onLinkGone(const QString &why);
     void followRestore();
     void endRestore();
+    // endRestore once the receive path is done, and outside any yield: it shows a box.
+    void endRestoreLater();
     void updateActions();
     logic::EditorRanges editorRanges() const;
     bool editsWaiting() const;
@@ -104,7 +108,6 @@ private:
     // This link's reports of the identified unit.
     std::optional<EcuFrameBytes> m_live;
     std::optional<EcuFrameBytes> m_table;
-    bool m_sentSinceWrite = false;
 
     std::optional<logic::RestoreRun> m_run;
     QString m_runFile;

@@ -199,7 +199,8 @@ RestoreDialog::RestoreDialog(const RestoreSummary &summary, QWidget *parent) : Q
                      : tr("%1 settings will be written").arg(writes)) +
         tr(", one with each frame from the ECU. They are not stored until you press Write.");
     m_plan = wrappingLabel(this);
-    m_plan->setText(plan);
+    m_plan->setText(
+        summary.changedNote.isEmpty() ? plan : summary.changedNote + QStringLiteral("\n\n") + plan);
     m_plan->setAccessibleName(tr("What will be written"));
 
     QStringList skips;

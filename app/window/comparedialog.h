@@ -70,6 +70,8 @@ struct RestoreSummary
     logic::Calibration file;
     logic::Comparison comparison;
     logic::RestorePlan plan;
+    // Why the technician is asked again: the unit's values changed since the last summary.
+    QString changedNote;
 };
 
 // Why a setting is left alone, as the confirmation lists it.
