@@ -183,6 +183,9 @@ write("fuzz_calibration", "broken-other-format", ignition_file.replace("orvane-c
 write("fuzz_calibration", "broken-byte-out-of-range", ignition_file.replace('"bytes": [8]', '"bytes": [300]'))
 write("fuzz_calibration", "broken-shown-by-hand", ignition_file.replace('"shown": "150"', '"shown": "151"'))
 write("fuzz_calibration", "broken-other-model", ignition_file.replace('"modelByte": 4', '"modelByte": 6'))
+# A name given twice, the second time spelled with an escape: Qt alone would keep one of them.
+write("fuzz_calibration", "broken-duplicate-name",
+      ignition_file.replace('"dwell": {"label": "Dwell"', '"dwell": {"label": "Dwell", "l\\u0061bel": "Dwell"'))
 
 # --- format ------------------------------------------------------------------------------------
 

@@ -466,14 +466,14 @@ int run(const Options &options)
 // Plays the received side of a line capture onto the line; logs what the tool sends.
 int replay(const Options &options)
 {
-    std::ifstream in(options.replayFile);
-    if (!in)
-        return fail("cannot read the capture " + options.replayFile + ": " + std::strerror(errno),
-                    1);
-    const auto parsed = capture::parseCapture(in);
-    if (const auto *bad = std::get_if<capture::CaptureError>(&parsed))
-        return fail(options.replayFile + ":" + std::to_string(bad->line) + ": " + bad->message, 2);
-    ReplayScript script = replayScript(std::get<std::vector<capture::Block>>(parsed));
+    auto read = readReplayFile(options.replayFile);
+    if (const auto *bad = std::get_if<ReplayFileError>(&read))
+        return fail(bad->message, bad->exitStatus);
+    ReplayFile &file = std::get<ReplayFile>(read);
+    // The replay goes on: the gap is played as it was recorded.
+    for (const std::string &warning : file.warnings)
+        std::fprintf(stderr, "ecusim: warning: %s\n", warning.c_str());
+    ReplayScript script = std::move(file.script);
 
     std::string error;
     const int signalFd = watchSignals(error);

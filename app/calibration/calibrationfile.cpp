@@ -7,10 +7,12 @@
 #include <QJsonObject>
 #include <QLocale>
 #include <QSaveFile>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
 #include <variant>
+#include <vector>
 
 namespace {
 
@@ -209,6 +211,142 @@ private:
     }
 };
 
+// A name from the file as a message shows it: one line, at most kShownNameLength characters.
+constexpr qsizetype kShownNameLength = 80;
+
+QString shownName(const QString &name)
+{
+    QString shown;
+    for (const QChar c : name) {
+        if (shown.size() >= kShownNameLength) {
+            shown += QChar(0x2026);
+            break;
+        }
+        // A half of a pair cut off at the end would show as garbage.
+        if (c.isHighSurrogate() && shown.size() == kShownNameLength - 1) {
+            shown += QChar(0x2026);
+            break;
+        }
+        const bool breaks = c.category() == QChar::Other_Control ||
+                            c.category() == QChar::Separator_Line ||
+                            c.category() == QChar::Separator_Paragraph;
+        shown += breaks ? QChar(QChar::ReplacementCharacter) : c;
+    }
+    return shown;
+}
+
+// QJsonDocument keeps one of two members of the same name and drops the other, where another
+// program may keep the other one: a file must read the same everywhere, so a name given twice
+// in one object is found here. The document has been parsed already, so that the scan can take
+// its syntax for granted; it still never reads outside the bytes, whatever they hold. The names
+// are compared as decoded, so that "a" and "\u0061" are one name. The member given twice, with
+// the names of the objects around it from the outside in.
+std::optional<QStringList> duplicateMember(const QByteArray &json)
+{
+    struct Level
+    {
+        bool object = false;
+        bool nameNext = false; // in an object, the next string is a member's name
+        QString name;          // the member whose value the level is
+        QSet<QString> names;
+    };
+    std::vector<Level> levels;
+    QString lastName; // the last member name read: the name of the value that follows it
+    const qsizetype size = json.size();
+    const char *data = json.constData();
+
+    // The string whose opening quote is at `i`, decoded; `i` ends after its closing quote.
+    const auto readString = [&](qsizetype &i) {
+        QString text;
+        QByteArray run;
+        const auto flush = [&] {
+            text += QString::fromUtf8(run);
+            run.clear();
+        };
+        const auto hex = [&](qsizetype at) -> int {
+            if (at + 4 > size)
+                return -1;
+            bool ok = false;
+            const int value = QByteArray(data + at, 4).toInt(&ok, 16);
+            return ok ? value : -1;
+        };
+        for (++i; i < size && data[i] != '"'; ++i) {
+            if (data[i] != '\\') {
+                run += data[i];
+                continue;
+            }
+            flush();
+            if (++i >= size)
+                break;
+            switch (data[i]) {
+            case 'b':
+                text += QLatin1Char('\b');
+                break;
+            case 'f':
+                text += QLatin1Char('\f');
+                break;
+            case 'n':
+                text += QLatin1Char('\n');
+                break;
+            case 'r':
+                text += QLatin1Char('\r');
+                break;
+            case 't':
+                text += QLatin1Char('\t');
+                break;
+            case 'u': {
+                const int unit = hex(i + 1);
+                if (unit >= 0) {
+                    text += QChar(static_cast<char16_t>(unit));
+                    i += 4;
+                }
+                break;
+            }
+            default:
+                text += QLatin1Char(data[i]);
+                break;
+            }
+        }
+        flush();
+        ++i;
+        return text;
+    };
+
+    for (qsizetype i = 0; i < size;) {
+        const char c = data[i];
+        if (c == '"') {
+            const QString text = readString(i);
+            if (levels.empty() || !levels.back().object || !levels.back().nameNext)
+                continue;
+            Level &level = levels.back();
+            level.nameNext = false;
+            if (level.names.contains(text)) {
+                QStringList path;
+                for (std::size_t l = 1; l < levels.size(); ++l)
+                    path << levels[l].name;
+                path << text;
+                return path;
+            }
+            level.names.insert(text);
+            lastName = text;
+            continue;
+        }
+        if (c == '{' || c == '[') {
+            Level level;
+            level.object = c == '{';
+            level.nameNext = level.object;
+            level.name = lastName;
+            levels.push_back(std::move(level));
+        } else if ((c == '}' || c == ']') && !levels.empty()) {
+            levels.pop_back();
+        } else if (c == ',' && !levels.empty() && levels.back().object) {
+            levels.back().nameNext = true;
+        }
+        ++i;
+    }
+    return std::nullopt;
+}
+
 // A text as a JSON string, quotes and escapes included.
 QByteArray quoted(const QString &s)
 {
@@ -311,6 +449,19 @@ CalibrationRead CalibrationFile::fromJson(const QByteArray &input)
     }
     if (!doc.isObject())
         return {std::nullopt, tr("This is not a calibration file.")};
+    if (const auto path = duplicateMember(bytes)) {
+        const QString name = shownName(path->constLast());
+        if (path->size() == 1)
+            return {std::nullopt, tr("The entry \"%1\" is given twice; it must be given once, "
+                                     "so that the file reads the same in every program.")
+                                      .arg(name)};
+        QStringList around;
+        for (qsizetype i = 0; i + 1 < path->size(); ++i)
+            around << QStringLiteral("\"%1\"").arg(shownName(path->at(i)));
+        return {std::nullopt, tr("The entry \"%1\" is given twice in %2; it must be given once, "
+                                 "so that the file reads the same in every program.")
+                                  .arg(name, around.join(QStringLiteral(" \u2192 ")))};
+    }
     const QJsonObject root = doc.object();
     const QJsonValue format = root.value(QLatin1String("format"));
     if (format.toString() != CalibrationFile::format())

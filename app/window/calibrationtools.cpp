@@ -7,6 +7,7 @@
 #include "window/dispids.h"
 #include "window/editorpanel.h"
 #include "window/mainwindow.h"
+#include "window/savefiledialog.h"
 
 #include <QAction>
 #include <QDir>
@@ -30,8 +31,8 @@ CalibrationTools::Services withDefaults(CalibrationTools::Services s)
         CalibrationTools::tr("Orvane calibration (*.%1)").arg(CalibrationFile::suffix());
     if (!s.saveFileName)
         s.saveFileName = [filter](QWidget *parent, const QString &suggested) {
-            return QFileDialog::getSaveFileName(parent, CalibrationTools::tr("Save calibration"),
-                                                suggested, filter);
+            return askSaveFileName(parent, CalibrationTools::tr("Save calibration"), suggested,
+                                   filter, CalibrationFile::suffix());
         };
     if (!s.openFileName)
         s.openFileName = [filter](QWidget *parent, const QString &title) {
@@ -363,8 +364,16 @@ void CalibrationTools::save()
     QString path = m_services.saveFileName(&m_window, suggestedFileName(*reported()));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
+    // A desktop's own dialog may hand back the bare name it asked about: the file written is
+    // another one, so whether to replace that is asked here.
+    if (QFileInfo(path).suffix().isEmpty()) {
         path += QLatin1Char('.') + CalibrationFile::suffix();
+        const QFileInfo existing(path);
+        if ((existing.exists() || existing.isSymLink()) &&
+            !m_services.ask(&m_window, title,
+                            tr("%1 already exists.\n\nReplace it?").arg(existing.fileName())))
+            return;
+    }
     m_folder = QFileInfo(path).absolutePath();
 
     // What the unit reports now, after the technician chose the file.

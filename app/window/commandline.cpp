@@ -5,10 +5,16 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -71,7 +77,64 @@ std::vector<OptionEntry> optionTable()
                          options.capture = value;
                          return QString();
                      }});
+    table.push_back({QCommandLineOption(QStringLiteral("overwrite"),
+                                        translated("Replace the files of --datalog and --capture "
+                                                   "when they exist; without it an existing file "
+                                                   "stops the program.")),
+                     [](const QString &, StartOptions &options) {
+                         options.overwrite = true;
+                         return QString();
+                     }});
     return table;
+}
+
+// Where a name leads: through its symbolic links (dangling ones too, as writing would create
+// their target), in its folder's canonical form, so that every spelling of a file is one text.
+QString resolvedPath(const QString &path)
+{
+    QFileInfo info(QFileInfo(path).absoluteFilePath());
+    // A loop of links ends somewhere; the kernel gives up after as many.
+    for (int hops = 0; hops < 40 && info.isSymLink(); ++hops)
+        info = QFileInfo(info.symLinkTarget());
+    QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
+    if (folder.isEmpty())
+        folder = QDir::cleanPath(info.absolutePath());
+    return QDir(folder).filePath(info.fileName());
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat sa
+    {
+    };
+    struct stat sb
+    {
+    };
+    // Hard links too: the same inode.
+    if (::stat(QFile::encodeName(a).constData(), &sa) == 0 &&
+        ::stat(QFile::encodeName(b).constData(), &sb) == 0)
+        return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+    return resolvedPath(a) == resolvedPath(b);
+}
+
+// Why the file of --`option` cannot be written as asked, or empty.
+QString recordingFileProblem(const QString &option, const QString &path, bool overwrite)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    struct stat st
+    {
+    };
+    const bool found = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    if (found && S_ISDIR(st.st_mode))
+        return translated("--%1: %2 is a folder, not a file.").arg(option, shown);
+    // A pipe or a terminal is written to; nothing in it is lost.
+    if (found && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)))
+        return {};
+    // A link that leads nowhere counts too: writing would make what it names.
+    if ((found || QFileInfo(path).isSymLink()) && !overwrite)
+        return translated("--%1: %2 already exists; give --overwrite to replace it.")
+            .arg(option, shown);
+    return {};
 }
 
 // "-h, --help", "--port <N>".
@@ -105,6 +168,21 @@ QString usageError(const QString &program, const QString &what)
 }
 
 } // namespace
+
+QString recordingFilesProblem(const StartOptions &options)
+{
+    if (options.datalog && options.capture && sameFile(*options.datalog, *options.capture))
+        return translated("--datalog and --capture name the same file (%1); each needs its own.")
+            .arg(QDir::toNativeSeparators(*options.capture));
+    for (const auto &[option, path] : {std::pair{QStringLiteral("datalog"), options.datalog},
+                                       std::pair{QStringLiteral("capture"), options.capture}}) {
+        if (!path)
+            continue;
+        if (QString why = recordingFileProblem(option, *path, options.overwrite); !why.isEmpty())
+            return why;
+    }
+    return {};
+}
 
 CommandLine readCommandLine(const QStringList &arguments)
 {
@@ -163,6 +241,12 @@ CommandLine readCommandLine(const QStringList &arguments)
             result.error = usageError(program, why);
             return result;
         }
+    }
+    // Checked before the window opens, so that a script learns at once, with no display.
+    if (const QString why = recordingFilesProblem(options); !why.isEmpty()) {
+        result.exitCode = kUsageExitStatus;
+        result.error = usageError(program, why);
+        return result;
     }
     result.options = options;
     return result;

@@ -12,6 +12,7 @@ struct StartOptions
     bool connect = false;           // --connect: Connect pressed once the window is shown
     std::optional<QString> datalog; // --datalog FILE: a datalog from the first accepted frame
     std::optional<QString> capture; // --capture FILE: every block received and frame sent
+    bool overwrite = false;         // --overwrite: the two files above may be replaced
 };
 
 // The command line read: either the program runs with `options`, or it ends at once with
@@ -27,6 +28,11 @@ struct CommandLine
 
 // The exit status of a usage error: an unknown option, a missing or bad value.
 inline constexpr int kUsageExitStatus = 2;
+
+// Why the files of --datalog and --capture cannot be used as given, empty when they can: a
+// file that exists (without --overwrite; a named pipe or a device is written to, not
+// replaced), a folder, or both options naming the same file, however it is spelled.
+QString recordingFilesProblem(const StartOptions &options);
 
 // `arguments` as the program got them, its own name first. Every option is listed in one
 // table in commandline.cpp: an option is added there, with a member of StartOptions, and taken

@@ -1,6 +1,7 @@
 #include "window/servicemode.h"
 
 #include "link/configfolder.h"
+#include "link/settingsfile.h"
 #include "logic/inifile.h"
 #include "logic/linkstate.h"
 #include "window/form.h"
@@ -9,7 +10,6 @@
 #include <QDate>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QStringDecoder>
@@ -53,16 +53,16 @@ QString ServiceMode::settingsPath()
 ServiceMode::AccessCodeSetting ServiceMode::accessCodeFromSettings(const QString &path)
 {
     const QString factory = QString::fromLatin1(kFactoryAccessCode);
-    QFile file(path);
-    if (!file.exists())
+    const SettingsText file = readSettingsText(path);
+    if (file.state == SettingsText::State::Missing)
         return {factory, {}};
     // QSettings would read "ab,cdefg" as a list and "ab;cdefg" as "ab"; the code is the text
     // of its line as written.
-    if (!file.open(QIODevice::ReadOnly))
+    if (file.state == SettingsText::State::Refused)
         return {std::nullopt, tr("orvane: the settings file %1 cannot be read (%2); the service "
                                  "mode stays locked.")
-                                  .arg(QDir::toNativeSeparators(path), file.errorString())};
-    const QByteArray text = file.readAll();
+                                  .arg(QDir::toNativeSeparators(path), file.reason)};
+    const QByteArray &text = file.text;
     const auto raw = logic::rawIniValue(std::string_view(text.constData(), text.size()), "service",
                                         "accessCode");
     if (!raw)

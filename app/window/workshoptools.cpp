@@ -8,6 +8,7 @@
 #include "window/comparedialog.h"
 #include "window/datalog.h"
 #include "window/mainwindow.h"
+#include "window/savefiledialog.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -27,9 +28,8 @@ WorkshopTools::WorkshopTools(MainWindow &window, Services services, QObject *par
 {
     if (!m_services.datalogFileName)
         m_services.datalogFileName = [](QWidget *parent) {
-            return QFileDialog::getSaveFileName(parent, tr("Start datalog"),
-                                                QStringLiteral("datalog.csv"),
-                                                tr("Datalogs (*.csv);;All files (*)"));
+            return askSaveFileName(parent, tr("Start datalog"), QStringLiteral("datalog.csv"),
+                                   tr("Datalogs (*.csv);;All files (*)"), QStringLiteral("csv"));
         };
     if (!m_services.warn)
         m_services.warn = [](QWidget *parent, const QString &title, const QString &text) {
@@ -103,6 +103,13 @@ WorkshopTools::~WorkshopTools()
 
 bool WorkshopTools::applyStartOptions(const StartOptions &options, QString *error)
 {
+    // Read again: a file may have come since the command line was read, or the options were
+    // put together by other means.
+    if (QString why = recordingFilesProblem(options); !why.isEmpty()) {
+        if (error)
+            *error = why;
+        return false;
+    }
     if (options.capture && !m_capture->start(*options.capture, error))
         return false;
     if (options.datalog &&

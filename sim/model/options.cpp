@@ -417,8 +417,11 @@ Behaviour:
 
 Replay (--replay FILE):
   - The capture holds one block per line: <microseconds> <rx|tx> <bytes in hex>; lines
-    starting with # are comments. The whole file is checked first: a malformed line ends the
-    program with its line number (exit status 2).
+    starting with # are comments. The whole file is checked first: a malformed line, or one
+    longer than 65536 characters, ends the program with its line number (exit status 2). Only
+    a regular file is read: a named pipe, a folder or a device ends it too (exit status 2).
+  - More than 10 s between two received blocks is played as recorded, with a warning on
+    standard error naming the line and the gap: a tool gives up on a silent unit sooner.
   - Silent until the tool sends its first bytes (its connect command); then the received
     blocks follow with the recorded timing, counted from the capture's first line, each block
     paced at the line rate so that its last byte arrives when it did in the capture. What the
@@ -427,7 +430,7 @@ Replay (--replay FILE):
     it is killed; with --loop the capture starts again from its beginning.
 
 Exit status: 0 when ended by a signal, 1 when the device, link, log, flash file or capture
-cannot be used, 2 for bad options and for a malformed capture.
+cannot be used, 2 for bad options and for a capture that is malformed or no regular file.
 )";
 }
 

@@ -2,8 +2,11 @@
 
 #include "capture/lineformat.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <variant>
 #include <vector>
 
 namespace ecusim {
@@ -23,6 +26,35 @@ struct ReplayScript
 
 // The blocks the tool received; the frames it sent are left out, they only place time 0.
 ReplayScript replayScript(const std::vector<capture::Block> &capture);
+
+// A capture's line holds one block as the serial port handed it over: at most one read's
+// worth (4096 bytes), three characters a byte. A line far longer is no capture, and is not
+// read on without end to find that out.
+inline constexpr std::size_t kMaxCaptureLineLength = 64 * 1024;
+// The unit silent for longer than this between two received blocks: a tool gives up on it long
+// before, so a replay of such a capture shows a lost link there. Worth a warning, no error.
+inline constexpr double kLongReplayGapMs = 10'000;
+
+// A capture file read for playing back, with what is odd about it: one text a long gap, "line
+// N: ...".
+struct ReplayFile
+{
+    ReplayScript script;
+    std::vector<std::string> warnings;
+};
+
+// Why a capture file cannot be played: the text (the file's name first, and the line's number
+// where one line is at fault), and the exit status: 2 for what is no capture to play, 1 for a
+// file that could not be read.
+struct ReplayFileError
+{
+    std::string message;
+    int exitStatus = 2;
+};
+
+// Reads the capture at `path`. Only a regular file is read: a named pipe, a folder or a device
+// is refused before it is opened, so that nothing waits for a writer or reads without end.
+std::variant<ReplayFile, ReplayFileError> readReplayFile(const std::string &path);
 
 // One block as it is to leave: byte i at startMs + i * byteMs.
 struct ScheduledBlock

@@ -292,3 +292,61 @@ TEST(CalibrationFile, WhatIsNoCalibrationIsNotReadWhole)
     EXPECT_TRUE(CalibrationFile::fromJson(QByteArray(CalibrationFile::kMaxSize + 1, 'x'))
                     .error.contains("too large"));
 }
+
+TEST(CalibrationFile, ANameGivenTwiceInOneObjectIsRefused)
+{
+    // The file as written, with its line per setting; the first setting is "dwell"'s.
+    const QByteArray good = fileOf(freshUnit(ecusim::Unit::Ign6)).toJson();
+    ASSERT_TRUE(CalibrationFile::fromJson(good).file);
+    const auto edited = [&](const char *from, const QByteArray &to) {
+        QByteArray bytes = good;
+        EXPECT_TRUE(bytes.contains(from)) << from;
+        return bytes.replace(from, to);
+    };
+    const QByteArray longName(200, 'n');
+    struct Case
+    {
+        const char *what;
+        QByteArray bytes;
+        QString named; // the name as the message shows it
+        const char *where;
+    };
+    const Case cases[] = {
+        {"at the top", edited("    \"program\"", "    \"program\": \"Other 9\",\n    \"program\""),
+         QStringLiteral("\"program\" is given twice;"), ""},
+        {"in the unit", edited("\"lot\": ", "\"lot\": \"2020-01-01\", \"lot\": "),
+         QStringLiteral("\"lot\" is given twice"), "in \"unit\";"},
+        {"a setting twice",
+         edited("    \"settings\": {\n",
+                "    \"settings\": {\n        \"dwell\": {\"label\": \"Dwell\", \"shown\": "
+                "\"1\", \"position\": 1, \"bytes\": [1]},\n"),
+         QStringLiteral("\"dwell\" is given twice"), "in \"settings\";"},
+        {"spelled with an escape",
+         edited("    \"format\"", "    \"\\u0066orm\\u0061t\": \"other\",\n    \"format\""),
+         QStringLiteral("\"format\" is given twice;"), ""},
+        {"in a setting", edited("{\"label\": ", "{\"label\": \"Other\", \"label\": "),
+         QStringLiteral("\"label\" is given twice"), "in \"settings\" \u2192 \""},
+        {"a quote in the name",
+         edited("    \"format\"", "    \"a\\\"b\": 1, \"a\\u0022b\": 2,\n    \"format\""),
+         QStringLiteral("\"a\"b\" is given twice;"), ""},
+        {"a long name",
+         edited("    \"format\"",
+                "    \"" + longName + "\": 1, \"" + longName + "\": 2,\n    \"format\""),
+         QStringLiteral("\"%1\u2026\" is given twice;").arg(QString(80, QLatin1Char('n'))), ""},
+        {"a line break in the name",
+         edited("    \"format\"", "    \"a\\nb\": 1, \"a\\u000ab\": 2,\n    \"format\""),
+         QStringLiteral("\"a\uFFFDb\" is given twice;"), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Qt alone keeps one of the two and reads on.
+        ASSERT_FALSE(QJsonDocument::fromJson(c.bytes).isNull()) << c.bytes.constData();
+        const CalibrationRead read = CalibrationFile::fromJson(c.bytes);
+        EXPECT_FALSE(read.file);
+        EXPECT_TRUE(read.error.contains(c.named)) << read.error.toStdString();
+        EXPECT_TRUE(read.error.contains(QString::fromUtf8(c.where))) << read.error.toStdString();
+        EXPECT_FALSE(read.error.contains(QString(81, QLatin1Char('n'))));
+    }
+    // The same name in different objects is no fault: every setting has its "label".
+    EXPECT_TRUE(CalibrationFile::fromJson(good).file);
+}

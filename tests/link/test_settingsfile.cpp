@@ -10,6 +10,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <optional>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 class SettingsFile : public ::testing::Test
@@ -115,6 +123,155 @@ TEST_F(SettingsFile, AFileThatCannotBeWrittenIsSaidSoAndLeftAlone)
                           QStringLiteral("reconnect"), &error),
               std::nullopt);
     EXPECT_FALSE(error.isEmpty());
+}
+
+// Whoever opens the pipe for reading is found out: it is opened for writing at once, which
+// also lets such a reader go on instead of waiting for ever.
+class PipeWatch
+{
+public:
+    explicit PipeWatch(const QString &pipe) : m_name(QFile::encodeName(pipe))
+    {
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                const int fd = ::open(m_name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    m_opened = true;
+                    ::close(fd);
+                }
+                std::this_thread::yield();
+            }
+        });
+    }
+    ~PipeWatch()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool opened() const { return m_opened; }
+
+private:
+    QByteArray m_name;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_opened{false};
+    std::thread m_thread;
+};
+
+TEST_F(SettingsFile, WhatIsNoSmallRegularFileIsRefusedAndNeverWrittenOver)
+{
+    const QByteArray lines = "[service]\naccessCode=abcdefgh\n";
+    const QByteArray large = lines + "; " + QByteArray(65 * 1024, 'x') + "\n";
+    QByteArray justFits = lines + "; ";
+    justFits += QByteArray(kMaxSettingsFileSize - justFits.size() - 1, 'y') + "\n";
+    enum class Kind { Pipe, Folder, File };
+    struct Case
+    {
+        const char *name;
+        Kind kind;
+        QByteArray bytes; // of a file
+        bool unreadable;  // mode 000; root reads it all the same, so that row is not for root
+        const char *says; // empty: read and written as usual
+    };
+    const Case cases[] = {
+        {"named pipe", Kind::Pipe, {}, false, "not a regular file"},
+        {"folder", Kind::Folder, {}, false, "not a regular file"},
+        {"65 KB", Kind::File, large, false, "too large"},
+        {"unreadable", Kind::File, lines, true, "ermission denied"},
+        {"64 KB", Kind::File, justFits, false, ""},
+    };
+    const bool root = ::geteuid() == 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (root && c.unreadable)
+            continue;
+        const QString folder = path(QString::fromLatin1(c.name));
+        const QString file = folder + QStringLiteral("/orvane.conf");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        if (c.kind == Kind::Pipe) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else if (c.kind == Kind::Folder) {
+            ASSERT_TRUE(QDir().mkpath(file));
+        } else {
+            write(file, c.bytes);
+        }
+        if (c.unreadable) {
+            ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::Permissions()));
+        }
+        struct stat before
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &before), 0);
+
+        QString readError;
+        QString writeError;
+        std::optional<QString> code;
+        bool written = false;
+        {
+            std::optional<PipeWatch> watch;
+            if (c.kind == Kind::Pipe)
+                watch.emplace(file);
+            code = readSetting(file, QStringLiteral("service"), QStringLiteral("accessCode"),
+                               &readError);
+            written = writeSetting(file, QStringLiteral("link"), QStringLiteral("reconnect"),
+                                   QStringLiteral("true"), &writeError);
+            EXPECT_FALSE(watch && watch->opened()) << "the pipe was opened, and could have blocked";
+        }
+        if (*c.says == '\0') {
+            EXPECT_EQ(code, QStringLiteral("abcdefgh")) << readError.toStdString();
+            EXPECT_TRUE(written) << writeError.toStdString();
+            continue;
+        }
+        EXPECT_EQ(code, std::nullopt);
+        EXPECT_TRUE(readError.contains(file)) << readError.toStdString();
+        EXPECT_TRUE(readError.contains(QString::fromLatin1(c.says))) << readError.toStdString();
+        EXPECT_FALSE(written);
+        EXPECT_TRUE(writeError.contains(QString::fromLatin1(c.says))) << writeError.toStdString();
+        // Untouched: the same file of the same kind and bytes, nothing left beside it.
+        struct stat after
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(file).constData(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        if (c.kind == Kind::File) {
+            ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner));
+            EXPECT_EQ(read(file), c.bytes);
+        }
+        EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
+                                         QDir::NoDotAndDotDot),
+                  QStringList{QStringLiteral("orvane.conf")});
+    }
+}
+
+TEST_F(SettingsFile, ProgramsWritingAtOnceKeepEachOthersLines)
+{
+    const QString file = path(QStringLiteral("orvane.conf"));
+    write(file, "[service]\naccessCode=abcdefgh\n");
+    constexpr int kWrites = 150;
+    const auto writer = [&](const QString &key, QString *failure) {
+        for (int i = 0; i < kWrites; ++i) {
+            QString error;
+            if (!writeSetting(file, QStringLiteral("link"), key, QString::number(i), &error)) {
+                *failure = error;
+                return;
+            }
+        }
+    };
+    QString failureA;
+    QString failureB;
+    std::thread a(writer, QStringLiteral("first"), &failureA);
+    std::thread b(writer, QStringLiteral("second"), &failureB);
+    a.join();
+    b.join();
+    EXPECT_TRUE(failureA.isEmpty()) << failureA.toStdString();
+    EXPECT_TRUE(failureB.isEmpty()) << failureB.toStdString();
+    const QString last = QString::number(kWrites - 1);
+    EXPECT_EQ(readSetting(file, QStringLiteral("link"), QStringLiteral("first")), last);
+    EXPECT_EQ(readSetting(file, QStringLiteral("link"), QStringLiteral("second")), last);
+    EXPECT_EQ(readSetting(file, QStringLiteral("service"), QStringLiteral("accessCode")),
+              QStringLiteral("abcdefgh"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("orvane.conf")});
 }
 
 } // namespace

@@ -741,3 +741,61 @@ TEST(EcusimProgram, AMalformedCaptureIsRefusedWithItsLineNumber)
     EXPECT_EQ(missing.wait(), 1);
     EXPECT_NE(missing.errors().find("cannot read the capture"), std::string::npos);
 }
+
+TEST(EcusimProgram, WhatIsNoCaptureFileEndsWithStatus2AtOnce)
+{
+    TempDir dir;
+    const fs::path pipe = dir.path / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    const fs::path longLine = dir.path / "long";
+    std::ofstream(longLine) << "0 tx AA 55 48 07 16 64\n" << std::string(1 << 20, 'A') << "\n";
+    struct Case
+    {
+        std::string path;
+        std::string says;
+    };
+    const Case cases[] = {
+        {pipe.string(), "the capture " + pipe.string() + " is a named pipe"},
+        {dir.path.string(), "the capture " + dir.path.string() + " is a folder"},
+        {"/dev/zero", "the capture /dev/zero is a device"},
+        {longLine.string(), longLine.string() + ":2: the line is longer than"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        Sim sim({"--replay", c.path});
+        // A pipe nobody writes to would hold it for ever: no end within the wait is a fault.
+        const auto status = sim.wait();
+        EXPECT_EQ(status, 2);
+        if (!status) {
+            sim.signal(SIGKILL);
+            sim.wait();
+        }
+        const std::string errors = sim.errors();
+        EXPECT_EQ(errors.rfind("ecusim: " + c.says, 0), 0u) << errors;
+    }
+}
+
+TEST(EcusimProgram, ReplayWarnsOfALongGapAndPlaysOn)
+{
+    TempDir dir;
+    const fs::path file = dir.path / "gap.capture";
+    std::ofstream(file) << "0 tx AA 55 48 07 16 64\n"
+                           "35000 rx 55 01\n"
+                           "11035000 rx 55 02\n";
+    Sim sim({"--replay", file.string()});
+    const std::string path = sim.firstLine();
+    ASSERT_FALSE(path.empty()) << sim.errors();
+    Port port(path);
+    ASSERT_TRUE(port.ok());
+    port.send(protocol::commandFrame(protocol::kCmdConnect));
+    const auto pieces = port.readFor(
+        kPatienceMs, [](const std::vector<Port::Piece> &read) { return join(read).size() >= 2; });
+    EXPECT_EQ(join(pieces), (Bytes{0x55, 0x01})) << "the replay plays";
+    sim.terminate();
+    EXPECT_EQ(sim.wait(), 0);
+    const std::string errors = sim.errors();
+    EXPECT_NE(errors.find("ecusim: warning: " + file.string() +
+                          ":3: 11.000 s pass between the block received on line 2 and this one"),
+              std::string::npos)
+        << errors;
+}

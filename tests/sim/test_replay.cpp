@@ -4,7 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace ecusim;
 
@@ -120,4 +130,130 @@ TEST(Replayer, NothingReceivedPlaysNothingEvenLooped)
         EXPECT_FALSE(replayer.nextBlock(0)) << loop;
         EXPECT_TRUE(replayer.finished()) << loop;
     }
+}
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Folder
+{
+    Folder()
+    {
+        std::string pattern = (fs::temp_directory_path() / "replay-test.XXXXXX").string();
+        path = ::mkdtemp(pattern.data());
+    }
+    ~Folder() { fs::remove_all(path); }
+    fs::path path;
+};
+
+// Whoever opens the pipe to read is found out, and let go on: it is opened for writing.
+class PipeWatch
+{
+public:
+    explicit PipeWatch(std::string pipe) : m_pipe(std::move(pipe))
+    {
+        m_thread = std::thread([this] {
+            while (!m_stop) {
+                const int fd = ::open(m_pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                if (fd >= 0) {
+                    m_opened = true;
+                    ::close(fd);
+                }
+                std::this_thread::yield();
+            }
+        });
+    }
+    ~PipeWatch()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool opened() const { return m_opened; }
+
+private:
+    std::string m_pipe;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_opened{false};
+    std::thread m_thread;
+};
+
+} // namespace
+
+TEST(ReplayFile, WhatIsNoCaptureToPlayIsRefusedWithoutWaitingOrReadingOnForEver)
+{
+    Folder folder;
+    const fs::path pipe = folder.path / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    const std::string frame = "55 01 02 03";
+    const std::string longLine = std::string(kMaxCaptureLineLength + 1, '#');
+    const std::string fullLine = "#" + std::string(kMaxCaptureLineLength - 1, ' ');
+    struct Case
+    {
+        const char *what;
+        std::string path;
+        std::string text; // written to `path` first, unless empty
+        int exitStatus;   // 0: read
+        std::string says;
+    };
+    const std::string at = (folder.path / "capture").string();
+    const Case cases[] = {
+        {"a named pipe", pipe.string(), "", 2, "the capture " + pipe.string() + " is a named pipe"},
+        {"a folder", folder.path.string(), "", 2, "is a folder"},
+        {"a device", "/dev/zero", "", 2, "the capture /dev/zero is a device"},
+        {"nothing there", (folder.path / "absent").string(), "", 1, "cannot read the capture"},
+        {"a line without end", at, "0 tx AA\n5 rx 55\n" + longLine + "\n10 rx AA\n", 2,
+         at + ":3: the line is longer than 65536 characters"},
+        {"a line without end, last", at, "0 tx AA\n" + longLine, 2, at + ":2: the line is longer"},
+        {"a malformed line", at, "0 tx AA\n5 rx 5G\n", 2, at + ":2: '5G' is not a byte"},
+        {"the longest line", at, fullLine + "\n0 rx " + frame + "\r\n", 0, ""},
+        {"no end of line at the end", at, "0 tx AA\n7 rx " + frame, 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (!c.text.empty())
+            std::ofstream(c.path, std::ios::binary | std::ios::trunc) << c.text;
+        const PipeWatch watch(pipe.string());
+        const auto read = readReplayFile(c.path);
+        EXPECT_FALSE(watch.opened()) << "the pipe was opened, and could have blocked";
+        if (c.exitStatus == 0) {
+            ASSERT_TRUE(std::holds_alternative<ReplayFile>(read))
+                << std::get<ReplayFileError>(read).message;
+            const ReplayFile &file = std::get<ReplayFile>(read);
+            ASSERT_EQ(file.script.blocks.size(), 1u);
+            EXPECT_EQ(file.script.blocks[0].bytes, (std::vector<std::uint8_t>{0x55, 1, 2, 3}));
+            EXPECT_TRUE(file.warnings.empty());
+            continue;
+        }
+        ASSERT_TRUE(std::holds_alternative<ReplayFileError>(read));
+        const ReplayFileError &error = std::get<ReplayFileError>(read);
+        EXPECT_EQ(error.exitStatus, c.exitStatus);
+        EXPECT_NE(error.message.find(c.says), std::string::npos) << error.message;
+    }
+}
+
+TEST(ReplayFile, AGapOfMoreThanTenSecondsIsWarnedOfAndPlayed)
+{
+    Folder folder;
+    const std::string path = (folder.path / "capture").string();
+    std::ofstream(path) << "# Orvane line capture\n"
+                           "0 tx AA 55 48 07 16 64\n"
+                           "5000000 rx 55 01\n"
+                           "12000000 tx AA 01 05 9B 00 4B\n"
+                           "16500000 rx 55 02\n"  // 11.5 s after the last received block
+                           "26500000 rx 55 03\n"  // 10 s exactly: no warning
+                           "36500001 rx 55 04\n"; // just over
+    const auto read = readReplayFile(path);
+    ASSERT_TRUE(std::holds_alternative<ReplayFile>(read))
+        << std::get<ReplayFileError>(read).message;
+    const ReplayFile &file = std::get<ReplayFile>(read);
+    EXPECT_EQ(file.script.blocks.size(), 4u) << "every block is played, the gap too";
+    ASSERT_EQ(file.warnings.size(), 2u);
+    EXPECT_EQ(file.warnings[0], path + ":5: 11.500 s pass between the block received on line 3 "
+                                       "and this one; the replay stays silent as long");
+    EXPECT_EQ(file.warnings[1].rfind(path + ":7: 10.000 s pass between the block received on "
+                                            "line 6",
+                                     0),
+              0u)
+        << file.warnings[1];
 }

@@ -174,6 +174,32 @@ TEST_F(CalibrationWindow, SaveWritesWhatTheUnitReports)
     EXPECT_TRUE(QFileInfo::exists(answerPath + ".orvcal"));
 }
 
+TEST_F(CalibrationWindow, ABareNameIsNeverSavedOverAnExistingFileWithoutAsking)
+{
+    connectLink();
+    receive(sixCylinders().bytes());
+    const QString bare = QFileInfo(path).absolutePath() + "/base";
+    const QString full = bare + ".orvcal";
+    writeBytes("the workshop's file", full);
+    answerPath = bare;
+
+    answerYes = false;
+    tools->saveAction()->trigger();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains("base.orvcal already exists")) << asked[0].toStdString();
+    QFile kept(full);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("the workshop's file"));
+    kept.close();
+
+    answerYes = true;
+    tools->saveAction()->trigger();
+    EXPECT_EQ(asked.size(), 2);
+    const CalibrationRead read = CalibrationFile::load(full);
+    ASSERT_TRUE(read.file) << read.error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(bare));
+}
+
 TEST_F(CalibrationWindow, SavingWithEditsNotStoredAsksFirst)
 {
     struct Case

@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -80,6 +81,8 @@ TEST(CommandLine, OptionsAndUsageErrors)
         {args({"-v"}), std::nullopt, false, 0, "orvane 1.0.0"},
         {args({"--help"}), std::nullopt, false, 0, "--port <N>"},
         {args({"-h", "--port", "9"}), std::nullopt, false, 0, "--connect"},
+        {args({"--help"}), std::nullopt, false, 0, "--overwrite"},
+        {args({"--overwrite"}), std::nullopt, false, -1, ""},
     };
     // As the program names itself; the test program's own name comes back afterwards.
     const QString name = QCoreApplication::applicationName();
@@ -111,6 +114,97 @@ TEST(CommandLine, OptionsAndUsageErrors)
             EXPECT_TRUE(said.contains(QStringLiteral("Try 'orvane --help'")));
         }
     }
+}
+
+namespace {
+
+// The recording files as a script may hand them over: an earlier run's file, a folder, one
+// file named twice in different spellings. Paths are relative to a folder of their own; "@"
+// stands for it.
+struct RecordingCase
+{
+    std::vector<const char *> arguments;
+    int exitCode; // -1: the program runs
+    const char *says;
+};
+
+const RecordingCase kRecordingCases[] = {
+    {{"--datalog", "@/new.csv", "--capture", "@/new.txt"}, -1, ""},
+    {{"--datalog", "@/old.csv"}, 2, "--datalog: @/old.csv already exists; give --overwrite"},
+    {{"--capture", "@/old.csv"}, 2, "--capture: @/old.csv already exists; give --overwrite"},
+    {{"--datalog", "@/old.csv", "--overwrite"}, -1, ""},
+    {{"--overwrite", "--capture", "@/old.csv"}, -1, ""},
+    {{"--datalog", "@/dangling.csv"}, 2, "@/dangling.csv already exists"},
+    {{"--datalog", "@/dangling.csv", "--overwrite"}, -1, ""},
+    {{"--datalog", "@/sub"}, 2, "--datalog: @/sub is a folder"},
+    {{"--capture", "@/sub", "--overwrite"}, 2, "--capture: @/sub is a folder"},
+    {{"--capture", "@/pipe"}, -1, ""},
+    {{"--datalog", "@/x.csv", "--capture", "@/x.csv"}, 2, "name the same file (@/x.csv)"},
+    {{"--datalog", "@/x.csv", "--capture", "@/sub/../x.csv"}, 2, "name the same file"},
+    {{"--datalog", "@/x.csv", "--capture", "@/./sub/../x.csv"}, 2, "name the same file"},
+    {{"--datalog", "@/dangling.csv", "--capture", "@/target.csv", "--overwrite"},
+     2,
+     "name the same file"},
+    {{"--datalog", "@/old.csv", "--capture", "@/hard.csv", "--overwrite"}, 2, "name the same file"},
+    {{"--datalog", "@/old.csv", "--capture", "@/soft.csv", "--overwrite"}, 2, "name the same file"},
+    {{"--datalog", "@/old.csv", "--capture", "@/old.csv", "--overwrite"}, 2, "name the same file"},
+    {{"--datalog", "@/x.csv", "--capture", "@/x.txt"}, -1, ""},
+};
+
+// The folder the cases name: an earlier run's file with a hard and a symbolic link to it, a
+// link to nothing yet, a folder and a named pipe.
+void makeRecordingFolder(const QString &root)
+{
+    QFile old(root + QStringLiteral("/old.csv"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    ASSERT_EQ(old.write("an earlier run\n"), 15);
+    old.close();
+    ASSERT_EQ(::link(QFile::encodeName(root + QStringLiteral("/old.csv")).constData(),
+                     QFile::encodeName(root + QStringLiteral("/hard.csv")).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(root + QStringLiteral("/old.csv"), root + QStringLiteral("/soft.csv")));
+    ASSERT_TRUE(
+        QFile::link(root + QStringLiteral("/target.csv"), root + QStringLiteral("/dangling.csv")));
+    ASSERT_TRUE(QDir(root).mkdir(QStringLiteral("sub")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(root + QStringLiteral("/pipe")).constData(), 0600), 0);
+}
+
+QStringList recordingArguments(const RecordingCase &c, const QString &root)
+{
+    QStringList list;
+    for (const char *a : c.arguments)
+        list << QString::fromUtf8(a).replace(QLatin1Char('@'), root);
+    return list;
+}
+
+} // namespace
+
+TEST(CommandLine, RecordingFilesThatExistOrCoincideAreRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    makeRecordingFolder(dir.path());
+    ASSERT_FALSE(HasFatalFailure());
+    for (const RecordingCase &c : kRecordingCases) {
+        const QStringList arguments = recordingArguments(c, dir.path());
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const CommandLine line = readCommandLine(QStringList{QStringLiteral("orvane")} + arguments);
+        if (c.exitCode < 0) {
+            ASSERT_TRUE(line.options) << line.error.toStdString();
+            EXPECT_TRUE(line.error.isEmpty());
+            continue;
+        }
+        EXPECT_FALSE(line.options);
+        EXPECT_EQ(line.exitCode, c.exitCode);
+        EXPECT_TRUE(line.error.contains(QString::fromUtf8(c.says).replace('@', dir.path())))
+            << line.error.toStdString();
+    }
+    // Nothing was touched on the way.
+    QFile old(dir.filePath(QStringLiteral("old.csv")));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("an earlier run\n"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("new.csv"))));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("target.csv"))));
 }
 
 namespace {
@@ -182,6 +276,31 @@ TEST(CommandLineProgram, BadUsageEndsWithStatus2AndSaysWhy)
             EXPECT_TRUE(run.out.isEmpty());
         }
     }
+}
+
+TEST(CommandLineProgram, ExistingOrCoincidingRecordingFilesEndWithStatus2)
+{
+    ASSERT_TRUE(QFileInfo(programPath()).isExecutable()) << programPath().toStdString();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    makeRecordingFolder(dir.path());
+    ASSERT_FALSE(HasFatalFailure());
+    for (const RecordingCase &c : kRecordingCases) {
+        // Those that run would open a window; the refusals need no display.
+        if (c.exitCode < 0)
+            continue;
+        const QStringList arguments = recordingArguments(c, dir.path());
+        SCOPED_TRACE(arguments.join(QLatin1Char(' ')).toStdString());
+        const ProgramRun run = runProgram(arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err.toStdString();
+        EXPECT_TRUE(run.out.isEmpty());
+        EXPECT_TRUE(run.err.startsWith(QStringLiteral("orvane: "))) << run.err.toStdString();
+        EXPECT_TRUE(run.err.contains(QString::fromUtf8(c.says).replace('@', dir.path())))
+            << run.err.toStdString();
+    }
+    QFile old(dir.filePath(QStringLiteral("old.csv")));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("an earlier run\n"));
 }
 
 TEST(CommandLineProgram, PortAndConnectStartTheLinkWithNoManualStep)

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
@@ -179,4 +180,43 @@ TEST_F(WorkshopToolsTest, CommandLineWithAnUnwritableLogStartsNothing)
     EXPECT_TRUE(error.contains(QStringLiteral("run.csv"))) << error.toStdString();
     EXPECT_FALSE(tools->datalog().isRunning());
     EXPECT_FALSE(tools->capture().isRunning());
+}
+
+TEST_F(WorkshopToolsTest, StartOptionsNeverReplaceAFileUnasked)
+{
+    {
+        QFile earlier(path("run.csv"));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("an earlier run\n");
+    }
+    struct Case
+    {
+        const char *datalog;
+        const char *capture;
+        bool overwrite;
+        const char *says; // empty: both start
+    };
+    const Case cases[] = {
+        {"run.csv", "line.txt", false, "run.csv already exists"},
+        {"new.csv", "new.csv", true, "name the same file"},
+        {"run.csv", "line.txt", true, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.datalog) + " " + c.capture);
+        StartOptions options;
+        options.datalog = path(c.datalog);
+        options.capture = path(c.capture);
+        options.overwrite = c.overwrite;
+        QString error;
+        const bool started = tools->applyStartOptions(options, &error);
+        EXPECT_EQ(started, *c.says == '\0') << error.toStdString();
+        EXPECT_EQ(tools->datalog().isRunning(), started);
+        EXPECT_EQ(tools->capture().isRunning(), started);
+        if (!started) {
+            EXPECT_TRUE(error.contains(QString::fromUtf8(c.says))) << error.toStdString();
+            EXPECT_EQ(contents(path("run.csv")), QStringLiteral("an earlier run\n"));
+            EXPECT_FALSE(QFileInfo::exists(path("line.txt")));
+            EXPECT_FALSE(QFileInfo::exists(path("new.csv")));
+        }
+    }
 }
