@@ -529,3 +529,97 @@ TEST_F(WindowTest, LinkEventsReportWhatTheReceivePathDid)
     EXPECT_EQ(parameters[0], hostFrame({0xAA, 0x02, 0x09, 0x03, 0x41, 0xF9}));
     EXPECT_EQ(parameterFramesSent(), parameters);
 }
+
+// After a stall the blocks that waited are read at once; only the newest paces, and the next
+// parameter frame leaves a whole ECU frame later, even when frames come closer than that.
+TEST_F(WindowTest, AfterAStallParameterFramesStayOneEcuFrameApart)
+{
+    std::chrono::nanoseconds clock{};
+    std::vector<std::chrono::nanoseconds> sentAt;
+    TearDown();
+    steadyClock = [&] { return clock; };
+    SetUp();
+    QObject::connect(&window->events(), &LinkEvents::parameterSent,
+                     [&] { sentAt.push_back(clock); });
+    connectLink();
+    receive(ignitionFrame(6).bytes());
+    for (int p : {1, 3, 9})
+        state().PendingWrite[static_cast<std::size_t>(p)] = true;
+
+    // Ten frames waited behind a stall.
+    const auto frame = ignitionFrame(6).bytes();
+    std::vector<std::uint8_t> backlog;
+    for (int i = 0; i < 10; ++i)
+        backlog.insert(backlog.end(), frame.begin(), frame.end());
+    clock = std::chrono::seconds(1);
+    fake->deliver(backlog);
+    settle();
+    ASSERT_EQ(parameterFramesSent().size(), 1u) << "one parameter frame per stale frame";
+
+    // A frame 10 ms later: the next write waits for the spacing, then leaves on its own.
+    clock += std::chrono::milliseconds(10);
+    receive(ignitionFrame(6).bytes());
+    EXPECT_EQ(parameterFramesSent().size(), 1u);
+    clock += logic::kParameterSpacing;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return parameterFramesSent().size() == 2; }, 10000));
+    // No frame accepted since: the third waits for one.
+    settle();
+    EXPECT_EQ(parameterFramesSent().size(), 2u);
+    clock += logic::kParameterSpacing;
+    receive(ignitionFrame(6).bytes());
+    ASSERT_EQ(parameterFramesSent().size(), 3u);
+    for (std::size_t i = 1; i < sentAt.size(); ++i)
+        EXPECT_GE(sentAt[i] - sentAt[i - 1], logic::kParameterSpacing) << i;
+}
+
+// A slider clicked while an earlier row's slider lets events run is the user's from then on:
+// the rest of the stale frame does not move it.
+TEST_F(WindowTest, ASliderTakenDuringAnEarlierRowsYieldKeepsItsValue)
+{
+    connectLink();
+    receive(ignitionFrame(6).word(28, 27, 512 + 50).word(22, 21, 3000).bytes());
+    const std::int32_t maxBefore = sliderValue(form().HSc_MaxRPM);
+    bool clicked = false;
+    duringYield = [&] {
+        // Ad/RPM's row moved its slider first; the user takes Max RPM meanwhile.
+        if (!clicked) {
+            clicked = true;
+            harness::focusControl(form().HSc_MaxRPM);
+        }
+        QCoreApplication::processEvents();
+    };
+    receive(ignitionFrame(6).word(28, 27, 512 + 60).word(22, 21, 2500).bytes());
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(sliderValue(form().VSc), 60);
+    EXPECT_EQ(sliderValue(form().HSc_MaxRPM), maxBefore) << "a stale row moved a held slider";
+    EXPECT_TRUE(form().Lab_MaxRPM->text().startsWith(QStringLiteral("Max RPM: 2000")))
+        << form().Lab_MaxRPM->text().toStdString();
+}
+
+// A frame the full output buffer dropped did not leave: it stays pending, nothing counts it as
+// sent, and a dropped Write stores nothing.
+TEST_F(WindowTest, AFrameTheFullOutputBufferDroppedIsNotCountedAsSent)
+{
+    connectLink();
+    receive(ignitionFrame(6).bytes());
+    state().PendingWrite[3] = true;
+    fake->setOutputBacklog(MSCom::OutBufferSize);
+    receive(ignitionFrame(6).bytes());
+    EXPECT_TRUE(parameterFramesSent().empty());
+    EXPECT_TRUE(state().PendingWrite[3]);
+    EXPECT_FALSE(state().unstoredChanges);
+    EXPECT_FALSE(form().Cmd_Write->isEnabled());
+
+    fake->setOutputBacklog(0);
+    receive(ignitionFrame(6).bytes());
+    ASSERT_EQ(parameterFramesSent().size(), 1u);
+    EXPECT_FALSE(state().PendingWrite[3]);
+    EXPECT_TRUE(state().unstoredChanges);
+
+    fake->setOutputBacklog(MSCom::OutBufferSize);
+    form().Cmd_Write->click();
+    EXPECT_TRUE(state().unstoredChanges) << "a Write that did not leave stores nothing";
+    fake->setOutputBacklog(0);
+    form().Cmd_Write->click();
+    EXPECT_FALSE(state().unstoredChanges);
+}

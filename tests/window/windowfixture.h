@@ -70,6 +70,8 @@ protected:
             else
                 QCoreApplication::processEvents();
         };
+        if (steadyClock)
+            services.steadyClock = steadyClock;
         adjustServices(services);
         QString error;
         window = harness::openWindow(m_loader, services, &error);
@@ -138,6 +140,8 @@ protected:
     // Runs instead of the event loop whenever a change handler lets pending events run; it
     // runs them itself, and can make things happen just before or after.
     std::function<void()> duringYield;
+    // The pacing clock, set before SetUp; by default each reading is one ECU frame later.
+    std::function<std::chrono::nanoseconds()> steadyClock;
     FakeSerial *fake = nullptr;
     HeldTimers timers;
     std::unique_ptr<MainWindow> window;
