@@ -3,12 +3,52 @@
 #include "window/commandline.h"
 #include "window/help.h"
 #include "window/mainwindow.h"
+#include "window/signalwatcher.h"
 #include "window/workshoptools.h"
 
 #include <QApplication>
 #include <QMessageBox>
 
+#include <csignal>
 #include <cstdio>
+
+namespace {
+
+// The window's run, to its end. `endedBy` tells the signal that ended it (0: none).
+int runWindow(int &argc, char *argv[], const StartOptions &options, int *endedBy)
+{
+    QApplication app(argc, argv);
+
+    ControlLoader controls;
+    QString error;
+    if (!controls.load(&error)) {
+        QMessageBox::critical(nullptr, QStringLiteral("Orvane"), error);
+        return 1;
+    }
+    MainWindow window(controls);
+    if (!window.isReady()) {
+        QMessageBox::critical(nullptr, QStringLiteral("Orvane"), window.loadError());
+        return 1;
+    }
+    WorkshopTools tools(window);
+    if (!tools.applyStartOptions(options, &error)) {
+        std::fprintf(stderr, "orvane: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    // From here on a port may be open: an ending signal closes it as the window's close does.
+    // Before, the signal's own action ends the program, with nothing to close.
+    SignalWatcher endingSignals;
+    endWindowOnSignal(endingSignals, window, [](const QString &line) {
+        std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    });
+    window.applyStartOptions(options);
+    window.show();
+    const int status = QApplication::exec();
+    *endedBy = endingSignals.caught();
+    return status;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -26,25 +66,14 @@ int main(int argc, char *argv[])
         return commandLine.exitCode;
     }
 
-    QApplication app(argc, argv);
-
-    ControlLoader controls;
-    QString error;
-    if (!controls.load(&error)) {
-        QMessageBox::critical(nullptr, QStringLiteral("Orvane"), error);
-        return 1;
+    int endedBy = 0;
+    const int status = runWindow(argc, argv, *commandLine.options, &endedBy);
+    if (endedBy != 0) {
+        // Everything is closed and written: the program ends as the signal ends it, so that
+        // whoever sent it (a shell, a service manager) learns so.
+        std::fflush(nullptr);
+        std::signal(endedBy, SIG_DFL);
+        std::raise(endedBy);
     }
-    MainWindow window(controls);
-    if (!window.isReady()) {
-        QMessageBox::critical(nullptr, QStringLiteral("Orvane"), window.loadError());
-        return 1;
-    }
-    WorkshopTools tools(window);
-    if (!tools.applyStartOptions(*commandLine.options, &error)) {
-        std::fprintf(stderr, "orvane: %s\n", error.toLocal8Bit().constData());
-        return 1;
-    }
-    window.applyStartOptions(*commandLine.options);
-    window.show();
-    return QApplication::exec();
+    return status;
 }

@@ -3,10 +3,12 @@
 #include <QFile>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -93,6 +95,15 @@ QString openFailureText(int port, const QString &device, OpenFailure why, const 
     return QObject::tr("%1 could not be opened: %2").arg(which).arg(detail);
 }
 
+std::chrono::milliseconds drainLimit(qint64 bytes)
+{
+    // An adapter's own transmit buffer (up to a few hundred bytes) is not counted by the
+    // system, nor is the USB round trip of the last packet.
+    constexpr std::chrono::milliseconds kMargin{100};
+    const auto onTheLine = protocol::kByteTime * static_cast<double>(std::max<qint64>(bytes, 0));
+    return kMargin + std::chrono::ceil<std::chrono::milliseconds>(2 * onTheLine);
+}
+
 namespace {
 
 ReadSchedule::Time steadyNow()
@@ -132,8 +143,10 @@ SerialPort::SerialPort(PortResolver resolver, QObject *parent)
 
 SerialPort::~SerialPort()
 {
-    // The port goes with the program, without reports.
-    releaseDevice();
+    // The port goes with the program, without reports; the last frame (Close right after
+    // Write) still leaves first.
+    if (m_fd >= 0)
+        releaseDevice(drainOutput());
 }
 
 void SerialPort::openDevice(std::int16_t port)
@@ -142,7 +155,7 @@ void SerialPort::openDevice(std::int16_t port)
     m_device = device;
     const QByteArray native = QFile::encodeName(device);
     const auto fail = [&](int error) {
-        releaseDevice();
+        releaseDevice(false);
         throw CommError(openFailureText(
             port, device, classifyOpenFailure(openErrorKind(error), probeDevice(device)),
             systemErrorText(error)));
@@ -155,6 +168,9 @@ void SerialPort::openDevice(std::int16_t port)
     // exclusive mode, which keeps other users' programs out as well.
     if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
         fail(errno);
+    // Only from here on is the device ours to flush, set and release: a port in use stays as
+    // its holder has it.
+    m_locked = true;
     termios tio{};
     if (::tcgetattr(m_fd, &tio) != 0)
         fail(errno);
@@ -177,14 +193,68 @@ void SerialPort::openDevice(std::int16_t port)
 
 void SerialPort::closeDevice()
 {
-    // A frame handed to output() just before the close (a parameter write paced on the last
-    // good block, the switch command) must still leave; only waiting input is thrown away.
-    if (m_fd >= 0 && !m_pendingOutput.isEmpty())
-        ::write(m_fd, m_pendingOutput.constData(), static_cast<size_t>(m_pendingOutput.size()));
-    releaseDevice();
+    // A frame handed to output() just before the close (the write command, the switch
+    // command, a Connect just before a reset) must still leave, whole and at the line's
+    // settings: giving the old settings back at once may change the speed under its last
+    // bytes, and closing may throw away what the device still holds. Only waiting input is
+    // thrown away.
+    releaseDevice(m_fd < 0 || drainOutput());
 }
 
-void SerialPort::releaseDevice()
+int SerialPort::deviceOutputQueue() const
+{
+    int queued = 0;
+    return m_fd >= 0 && ::ioctl(m_fd, TIOCOUTQ, &queued) == 0 ? std::max(queued, 0) : 0;
+}
+
+void SerialPort::waitWhileDraining(std::chrono::milliseconds atMost)
+{
+    // Until the device takes more of what waits here; or, all of it taken, about as long as
+    // what the device holds takes on the line.
+    const bool holding = !m_pendingOutput.isEmpty();
+    const auto onTheLine = std::chrono::ceil<std::chrono::milliseconds>(
+        protocol::kByteTime * static_cast<double>(std::max(deviceOutputQueue(), 1)));
+    const auto pause = holding ? atMost : std::min(atMost, onTheLine);
+    pollfd p{m_fd, POLLOUT, 0};
+    ::poll(&p, holding ? 1 : 0, static_cast<int>(std::max<std::int64_t>(pause.count(), 1)));
+}
+
+bool SerialPort::writeWhatFits()
+{
+    while (m_fd >= 0 && !m_pendingOutput.isEmpty()) {
+        const ssize_t n =
+            ::write(m_fd, m_pendingOutput.constData(), static_cast<size_t>(m_pendingOutput.size()));
+        if (n > 0)
+            m_pendingOutput.remove(0, n);
+        else if (n < 0 && errno == EINTR)
+            continue;
+        else
+            return n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK);
+    }
+    return true;
+}
+
+bool SerialPort::drainOutput()
+{
+    using Clock = std::chrono::steady_clock;
+    // The bound is set once, from what waits now: a device that keeps taking bytes slowly
+    // does not keep the close going.
+    const auto deadline = Clock::now() + drainLimit(m_pendingOutput.size() + deviceOutputQueue());
+    while (true) {
+        if (!writeWhatFits()) {
+            m_pendingOutput.clear(); // the device is gone: nothing will leave
+            return false;
+        }
+        if (m_pendingOutput.isEmpty() && deviceOutputQueue() == 0)
+            return true;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0)
+            return false;
+        waitWhileDraining(left);
+    }
+}
+
+void SerialPort::releaseDevice(bool drained)
 {
     m_readTimer.stop();
     m_pendingOutput.clear();
@@ -199,11 +269,18 @@ void SerialPort::releaseDevice()
     }
     if (m_fd < 0)
         return;
-    ::tcflush(m_fd, TCIFLUSH);
-    if (m_settingsSaved)
-        ::tcsetattr(m_fd, TCSANOW, &m_savedSettings);
+    if (m_locked) {
+        ::tcflush(m_fd, TCIFLUSH);
+        // A device that did not drain would hold the close up as well (the system waits up to
+        // 30 s for it): what it still holds is dropped.
+        if (!drained)
+            ::tcflush(m_fd, TCOFLUSH);
+        if (m_settingsSaved)
+            ::tcsetattr(m_fd, drained ? TCSADRAIN : TCSANOW, &m_savedSettings);
+        ::ioctl(m_fd, TIOCNXCL);
+    }
     m_settingsSaved = false;
-    ::ioctl(m_fd, TIOCNXCL);
+    m_locked = false;
     ::close(m_fd); // the lock goes with the descriptor
     m_fd = -1;
 }

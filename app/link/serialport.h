@@ -8,6 +8,8 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <chrono>
+
 #include <termios.h>
 
 // Why a port could not be opened, in the terms a technician acts on.
@@ -36,6 +38,11 @@ OpenFailure classifyOpenFailure(QSerialPort::SerialPortError error, const Device
 // system's own text, used for failures without a better explanation.
 QString openFailureText(int port, const QString &device, OpenFailure why, const QString &detail);
 
+// How long closing the port waits at most for `bytes` still to leave: twice their time on the
+// line, and a margin for an adapter's own buffer and its USB round trip. A device that takes
+// longer does not drain (a hung adapter) and its last bytes are dropped.
+std::chrono::milliseconds drainLimit(qint64 bytes);
+
 // The serial component on a real device: 9600 baud, 8 data bits, no parity, 1 stop bit, no
 // flow control, raw bytes.
 //
@@ -43,7 +50,8 @@ QString openFailureText(int port, const QString &device, OpenFailure why, const 
 // the descriptor all the time: a terminal wakes its watcher for every byte, and most of the
 // program's time went into those wake-ups. ReadSchedule decides when to watch and when to read
 // on a timer. The device is locked against a second opener (flock, and the terminal's
-// exclusive mode for other users' programs) and gets its settings back when closed.
+// exclusive mode for other users' programs) and gets its settings back when closed, once what
+// was sent has left (within drainLimit()).
 class SerialPort : public MSCom
 {
     Q_OBJECT
@@ -63,6 +71,12 @@ protected:
     void writeDevice(std::span<const std::uint8_t> bytes) override;
     qint64 outputBacklog() const override;
 
+    // The device's side of the close, for a test's stand-in of a device that drains slowly or
+    // never: the bytes the device still holds to send (0 when it cannot tell), and a pause of
+    // at most `atMost` while they leave.
+    virtual int deviceOutputQueue() const;
+    virtual void waitWhileDraining(std::chrono::milliseconds atMost);
+
 private:
     void onReadable();
     void onReadTimer();
@@ -71,11 +85,18 @@ private:
     int readWaiting();
     void writePending();
     void writeFailed();
-    void releaseDevice();
+    // Hands the device what it takes now; false when it failed (the device is gone).
+    bool writeWhatFits();
+    // Lets what was sent leave, within drainLimit(); true when all of it left.
+    bool drainOutput();
+    // Gives the settings back and closes; the output waits in vain for a device that did not
+    // drain, so it is dropped first.
+    void releaseDevice(bool drained = true);
 
     PortResolver m_resolver;
     QString m_device; // what the open port was opened as
     int m_fd = -1;
+    bool m_locked = false; // the lock is ours: the device may be flushed, set and released
     termios m_savedSettings{};
     bool m_settingsSaved = false;
     // Children of the port: one whose report is being handled when the port closes goes later.

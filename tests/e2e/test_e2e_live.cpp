@@ -4,6 +4,7 @@
 #include "e2efixture.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLineEdit>
 
 #include <vector>
@@ -328,7 +329,11 @@ TEST_F(EndToEnd, SimulatorEndingResetsTheWindowAndConnectWorksAgain)
     EXPECT_TRUE(form().LabModel->text().isEmpty());
     EXPECT_TRUE(boxes.boxes.empty());
 
-    // Without the simulator port 1 is a device that is not there.
+    // Without the simulator port 1 is a device that is not there: a name that never was one,
+    // neither the freed terminal's (a test running beside this one may have it by now, should
+    // the simulator have left its link behind) nor /dev/ttyUSB0 (an adapter may be plugged in).
+    QFile::remove(sim.linkPath());
+    ASSERT_TRUE(QFile::link(sim.linkPath() + QStringLiteral(".unplugged"), sim.linkPath()));
     form().Cmd_Start->click();
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_EQ(boxes.boxes[0].first, "Wrong Port!");

@@ -22,8 +22,12 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -261,6 +265,172 @@ TEST_F(RealPort, DeviceWithoutPermissionNamesTheDialoutGroup)
     const QString text = openFailure(4);
     EXPECT_TRUE(text.contains(QStringLiteral("permission denied"))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("dialout"))) << text.toStdString();
+}
+
+TEST_F(RealPort, FailedOpenLeavesTheHolderItsInputAndExclusiveMode)
+{
+    com.setPortOpen(true);
+    // Root opens a terminal in exclusive mode all the same: the test looks through it.
+    const int other =
+        ::open(QFile::encodeName(pty.slave()).constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (other < 0)
+        GTEST_SKIP() << "the open port keeps a second opener out: " << std::strerror(errno);
+    pty.write(liveFrame(0x11));
+    int waiting = 0;
+    for (int i = 0; i < 3000 && waiting < 32; ++i) {
+        ::usleep(1000);
+        ::ioctl(other, TIOCINQ, &waiting);
+    }
+    ASSERT_EQ(waiting, 32);
+
+    EXPECT_TRUE(openFailure(1).contains(QStringLiteral("in use by another program")));
+    ::ioctl(other, TIOCINQ, &waiting);
+    EXPECT_EQ(waiting, 32) << "the failed opener threw the holder's input away";
+    int exclusive = 0;
+    ASSERT_EQ(::ioctl(other, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 1) << "the failed opener ended the holder's exclusive mode";
+    ::close(other);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return com.inBufferCount() == 32; }));
+}
+
+TEST(DrainLimit, FollowsTheBytesOnTheLine)
+{
+    using std::chrono::milliseconds;
+    const struct
+    {
+        qint64 bytes;
+        milliseconds limit;
+    } cases[] = {
+        {-1, milliseconds(100)},    {0, milliseconds(100)},
+        {6, milliseconds(113)},     // 2 x 6.25 ms, rounded up
+        {512, milliseconds(1167)},  // 2 x 533.3 ms
+        {4096, milliseconds(8634)}, // a terminal's whole output buffer
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.bytes);
+        EXPECT_EQ(drainLimit(c.bytes), c.limit);
+    }
+}
+
+// The settings a device has before the program opens it: a terminal's, at another speed.
+termios terminalSettings(termios tio)
+{
+    tio.c_lflag |= ICANON | ECHO;
+    tio.c_oflag |= OPOST | ONLCR;
+    cfsetispeed(&tio, B38400);
+    cfsetospeed(&tio, B38400);
+    return tio;
+}
+
+bool sameLine(const termios &a, const termios &b)
+{
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_lflag == b.c_lflag &&
+           a.c_cflag == b.c_cflag && cfgetospeed(&a) == cfgetospeed(&b);
+}
+
+// The real port, with the device's side of its close played by the test: what the device
+// still holds to send, and each pause the port makes while that leaves.
+class DrainingPort : public SerialPort
+{
+public:
+    using SerialPort::SerialPort;
+
+    std::function<int()> deviceQueue;                       // default: the system's count
+    std::function<void(std::chrono::milliseconds)> onPause; // then the real pause, unless told
+    bool pauseForReal = true;
+    std::vector<std::chrono::milliseconds> pauses;
+
+protected:
+    int deviceOutputQueue() const override
+    {
+        return deviceQueue ? deviceQueue() : SerialPort::deviceOutputQueue();
+    }
+    void waitWhileDraining(std::chrono::milliseconds atMost) override
+    {
+        pauses.push_back(atMost);
+        if (onPause)
+            onPause(atMost);
+        if (pauseForReal)
+            SerialPort::waitWhileDraining(atMost);
+    }
+};
+
+// Frames the device takes until it takes no more and the port holds the next back (a far
+// side that reads nothing meanwhile). Their number.
+int fillUntilHeldBack(MSCom &port)
+{
+    int frames = 0;
+    while (port.bytesToWrite() == 0 && frames < 100000) {
+        port.output(protocol::commandFrame(protocol::kCmdSwitch));
+        ++frames;
+    }
+    return frames;
+}
+
+TEST_F(RealPort, LastFrameLeavesWholeBeforeTheSettingsGoBack)
+{
+    const termios before = terminalSettings(pty.settings().value());
+    ASSERT_TRUE(pty.setSettings(before));
+    DrainingPort port{PortResolver(config.path())};
+    port.setPortOpen(true);
+    const termios line = pty.settings().value();
+    ASSERT_FALSE(sameLine(line, before));
+
+    const int frames = fillUntilHeldBack(port) + 1;
+    ASSERT_GT(port.bytesToWrite(), 0) << "the terminal took " << frames << " frames";
+    const auto last = protocol::commandFrame(protocol::kCmdWrite);
+    port.output(last);
+
+    // The far side reads at each pause; the device itself still holds 64 bytes once the port
+    // handed it everything, 32 of which leave a pause.
+    Bytes far;
+    int held = 64;
+    bool settingsBackEarly = false;
+    port.deviceQueue = [&] { return port.bytesToWrite() > 0 ? 64 : held; };
+    port.pauseForReal = false;
+    port.onPause = [&](std::chrono::milliseconds) {
+        if (!sameLine(pty.settings().value(), line))
+            settingsBackEarly = true;
+        const Bytes got = pty.readWaiting();
+        far.insert(far.end(), got.begin(), got.end());
+        if (port.bytesToWrite() == 0)
+            held = std::max(0, held - 32);
+    };
+    port.setPortOpen(false);
+    const Bytes rest = pty.readWaiting();
+    far.insert(far.end(), rest.begin(), rest.end());
+
+    EXPECT_FALSE(port.pauses.empty());
+    EXPECT_FALSE(settingsBackEarly) << "the settings went back while bytes were leaving";
+    EXPECT_EQ(held, 0) << "the port closed before the device had sent everything";
+    ASSERT_EQ(far.size(), static_cast<std::size_t>(frames) * 6);
+    EXPECT_EQ(Bytes(far.end() - 6, far.end()), Bytes(last.begin(), last.end()));
+    EXPECT_TRUE(sameLine(pty.settings().value(), before)) << "the settings were not given back";
+}
+
+TEST_F(RealPort, DeviceThatNeverDrainsDoesNotHoldTheCloseUp)
+{
+    // A hung adapter: the far side reads nothing, and the device's own queue never empties.
+    const termios before = terminalSettings(pty.settings().value());
+    ASSERT_TRUE(pty.setSettings(before));
+    DrainingPort port{PortResolver(config.path())};
+    port.setPortOpen(true);
+    fillUntilHeldBack(port);
+    const qint64 heldBack = port.bytesToWrite();
+    ASSERT_GT(heldBack, 0);
+    constexpr int kStuck = 64;
+    port.deviceQueue = [] { return kStuck; };
+
+    port.setPortOpen(false);
+
+    EXPECT_FALSE(port.portOpen());
+    ASSERT_FALSE(port.pauses.empty());
+    // Bounded by what waited as the close began, not by the device.
+    EXPECT_LE(port.pauses.front(), drainLimit(heldBack + kStuck));
+    EXPECT_EQ(port.bytesToWrite(), 0);
+    EXPECT_TRUE(sameLine(pty.settings().value(), before)) << "the settings were not given back";
+    // The port is free again.
+    EXPECT_TRUE(openFailure(1).isEmpty());
 }
 
 // The simulated ECU, when it has been built next to the tests.

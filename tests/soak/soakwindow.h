@@ -71,6 +71,14 @@ protected:
                     m_lastBlockMs = m_clock.elapsed();
                 }
             });
+            // The connect commands that went to the device: a press is only a request.
+            QObject::connect(
+                port.get(), &MSCom::lineSent, port.get(), [this](const QByteArray &bytes) {
+                    const auto connect = protocol::commandFrame(protocol::kCmdConnect);
+                    if (bytes ==
+                        QByteArrayView(connect.data(), static_cast<qsizetype>(connect.size())))
+                        ++connectsSent;
+                });
             return port;
         };
         services.messages = &boxes;
@@ -185,6 +193,7 @@ protected:
     int blocks = 0;          // receive notifications, each a block handed to the window
     qint64 longestGapMs = 0; // between two of them, resets and reconnects included
     int connects = 0;        // presses of Connect
+    int connectsSent = 0;    // connect commands that went to the device
     std::vector<Reset> resets;
 
 private:

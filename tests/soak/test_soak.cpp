@@ -115,6 +115,10 @@ TEST_F(SoakWindow, HundredThousandFramesWithFaults)
         }
     }
     const qint64 elapsed = clock.elapsed();
+    // The last turn may have pressed Connect: its command still waits on the line, and the
+    // simulator, told to stop, ends without reading what waits. It is heard first.
+    const bool allHeard =
+        runUntil([&] { return readSimLog(logPath()).connects >= connectsSent; }, kFirstFrameMs);
     sim.stop(SIGTERM);
 
     // Overflowing the input buffer is the one fault the accelerated stream may cause.
@@ -142,7 +146,11 @@ TEST_F(SoakWindow, HundredThousandFramesWithFaults)
     EXPECT_LT(rssHighest - rssAtWarmUp, 4096) << "resident memory grows with the frames";
 
     const SimLog log = readSimLog(logPath());
-    EXPECT_EQ(log.connects, connects);
+    // Every press sent its command (a failed Connect would have shown a box), and the
+    // simulator heard each one.
+    EXPECT_EQ(connectsSent, connects);
+    EXPECT_TRUE(allHeard) << "a connect command went to the device and never arrived";
+    EXPECT_EQ(log.connects, connectsSent);
     EXPECT_TRUE(log.others.isEmpty()) << log.others.join(QLatin1Char('\n')).toStdString();
     // Every parameter frame is one of the test's edits: Ad/RPM, two bytes at position 3. An
     // edit still pending when the link was reset is dropped with it.

@@ -7,11 +7,13 @@
 #include <QTest>
 
 #include <fcntl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace harness {
@@ -64,6 +66,28 @@ public:
             timeoutMs));
         return got;
     }
+
+    // What the program sent and waits now, without waiting nor running the event loop (for a
+    // test that plays the far side from inside the program's own call).
+    Bytes readWaiting()
+    {
+        Bytes got;
+        std::uint8_t buf[4096];
+        ssize_t n = 0;
+        while ((n = ::read(m_master, buf, sizeof buf)) > 0)
+            got.insert(got.end(), buf, buf + n);
+        return got;
+    }
+
+    // The line settings of the device the program opens (the master's are its slave's).
+    std::optional<termios> settings() const
+    {
+        termios tio{};
+        if (::tcgetattr(m_master, &tio) != 0)
+            return std::nullopt;
+        return tio;
+    }
+    bool setSettings(const termios &tio) { return ::tcsetattr(m_master, TCSANOW, &tio) == 0; }
 
     // The far side goes away, as an unplugged adapter does.
     void hangUp()

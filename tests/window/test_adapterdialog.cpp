@@ -265,6 +265,7 @@ TEST_F(AdapterDialogTest, WhatCannotBeDoneIsSaidAndNothingIsWritten)
     }
     PseudoTerminal unplugged;
     ASSERT_TRUE(unplugged.ok());
+    const QString pluggedIn = folder.filePath(QStringLiteral("ttyUSB7"));
     const std::vector<SerialAdapter> listed = adapters;
     const struct
     {
@@ -286,9 +287,12 @@ TEST_F(AdapterDialogTest, WhatCannotBeDoneIsSaidAndNothingIsWritten)
          "not a serial device"},
         {"the adapter was unplugged after it was listed",
          [&] {
-             adapters[1].device = unplugged.slave();
+             // The device goes with the name the test gave it: a freed pseudo-terminal's
+             // own name may come back at once for another test running beside this one.
+             ASSERT_TRUE(QFile::link(unplugged.slave(), pluggedIn));
+             adapters[1].device = pluggedIn;
              dialog->refresh();
-             unplugged.hangUp();
+             ASSERT_TRUE(QFile::remove(pluggedIn));
          },
          "no such device"},
         {"the entry for the port is no link",
