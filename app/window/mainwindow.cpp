@@ -568,12 +568,6 @@ void MainWindow::updateTitle()
                                           : m_formTitle);
 }
 
-QString MainWindow::unstoredChangesSummary() const
-{
-    return m_link.unstoredChanges ? tr("the ECU has changes that were not stored with Write")
-                                  : QString();
-}
-
 MainWindow::CloseChoice MainWindow::askBeforeClosing()
 {
     if (!m_link.unstoredChanges) {

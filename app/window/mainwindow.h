@@ -133,10 +133,6 @@ public:
     // The Port menu's items for ports 1 to 8, as last built.
     const std::vector<QAction *> &portActions() const { return m_portActions; }
 
-    // What the ECU runs with and has not stored (no Write since), in one line for a terminal;
-    // empty when nothing is unstored.
-    QString unstoredChangesSummary() const;
-
     // Before the window is shown: the port chosen and Connect pressed once it is shown.
     void applyStartOptions(const StartOptions &options);
 

@@ -361,7 +361,8 @@ int fillUntilHeldBack(MSCom &port)
 {
     int frames = 0;
     while (port.bytesToWrite() == 0 && frames < 100000) {
-        port.output(protocol::commandFrame(protocol::kCmdSwitch));
+        if (!port.output(protocol::commandFrame(protocol::kCmdSwitch)))
+            break;
         ++frames;
     }
     return frames;
@@ -379,7 +380,7 @@ TEST_F(RealPort, LastFrameLeavesWholeBeforeTheSettingsGoBack)
     const int frames = fillUntilHeldBack(port) + 1;
     ASSERT_GT(port.bytesToWrite(), 0) << "the terminal took " << frames << " frames";
     const auto last = protocol::commandFrame(protocol::kCmdWrite);
-    port.output(last);
+    ASSERT_TRUE(port.output(last));
 
     // The far side reads at each pause; the device itself still holds 64 bytes once the port
     // handed it everything, 32 of which leave a pause.
