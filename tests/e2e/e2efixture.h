@@ -84,6 +84,7 @@ protected:
             return std::make_unique<SerialPort>(PortResolver(m_config.path()));
         };
         services.messages = &boxes;
+        adjustServices(services);
         QString error;
         window = harness::openWindow(m_loader, services, &error);
         ASSERT_TRUE(window) << error.toStdString();
@@ -93,8 +94,12 @@ protected:
     void TearDown() override
     {
         window.reset();
+        sim.setPaused(false);
         sim.stop();
     }
+
+    // For a fixture that gives the window something of its own.
+    virtual void adjustServices(MainWindow::Services &) {}
 
     Form &form() { return window->form(); }
 

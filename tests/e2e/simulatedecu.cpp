@@ -51,6 +51,12 @@ bool SimulatedEcu::reloadFlash()
     return pid > 0 && ::kill(static_cast<pid_t>(pid), SIGUSR1) == 0;
 }
 
+bool SimulatedEcu::setPaused(bool paused)
+{
+    const qint64 pid = m_process.processId();
+    return pid > 0 && ::kill(static_cast<pid_t>(pid), paused ? SIGSTOP : SIGCONT) == 0;
+}
+
 bool SimulatedEcu::start(const QStringList &options, QString *error)
 {
     QStringList args{QStringLiteral("--link"), linkPath(), QStringLiteral("--log"), logPath()};

@@ -35,6 +35,9 @@ public:
     // Has a simulator started with --flash read its flash file again (SIGUSR1): the file's
     // parameters become the unit's while it streams.
     bool reloadFlash();
+    // Holds the simulator still (SIGSTOP) or lets it go on (SIGCONT): the line goes quiet as
+    // a unit that stops sending does, with its port and its memory kept.
+    bool setPaused(bool paused);
     // The whole log so far.
     QString log() const;
     // Waits until a log line matches; the log when it never does, for the failure message.
