@@ -5,6 +5,8 @@
 #include "record/datalogcsv.h"
 #include "window/caption.h"
 #include "window/mainwindow.h"
+#include "window/messageboxsink.h"
+#include "window/plaintext.h"
 
 #include "link/linksession.h"
 
@@ -13,9 +15,10 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtDebug>
@@ -61,7 +64,30 @@ private:
 // Zoom steps of the mouse wheel: one notch shows a fifth less or more.
 constexpr double kWheelZoom = 0.8;
 
+// How often the progress bar follows a reading, in ms.
+constexpr int kProgressInterval = 100;
+
 } // namespace
+
+// A datalog read and made into charts, or why not.
+struct ChartWindow::LoadedLog
+{
+    std::unique_ptr<logic::ChartHistory> history;
+    std::vector<QString> times; // the wall-clock column of the log's value rows
+    qint64 bytesLeftOut = 0;
+    bool canceled = false;
+    QString error;
+};
+
+// A reading on a thread of its own. The thread writes `log` and nothing else; the window's
+// thread reads it once the thread has ended.
+struct ChartWindow::Opening
+{
+    QString path;
+    DatalogReading reading;
+    LoadedLog log;
+    std::unique_ptr<QThread> thread;
+};
 
 ChartWindow::ChartWindow(MainWindow &window, QWidget *parent)
     : QWidget(parent, Qt::Window), m_window(window)
@@ -69,6 +95,11 @@ ChartWindow::ChartWindow(MainWindow &window, QWidget *parent)
     m_monotonic.start();
     m_clocks.monotonicMs = [this] { return m_monotonic.elapsed(); };
     m_clocks.wall = [] { return QDateTime::currentDateTime(); };
+    m_reader = [](const QString &path, QString *error, DatalogReading &reading) {
+        return readDatalog(path, error, &reading);
+    };
+    m_ownMessages = std::make_unique<MessageBoxSink>(this);
+    m_messages = m_ownMessages.get();
 
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
@@ -104,8 +135,35 @@ ChartWindow::ChartWindow(MainWindow &window, QWidget *parent)
     connect(m_wholeButton, &QPushButton::clicked, this, [this] { showRange(logLimits()); });
     bar->addWidget(m_wholeButton);
 
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ChartOpening"));
+    m_progress->setRange(0, 1000);
+    m_progress->setTextVisible(false);
+    m_progress->setMaximumWidth(160);
+    m_progress->setAccessibleName(tr("Reading the datalog"));
+    bar->addWidget(m_progress);
+    m_cancelButton = new QPushButton(tr("Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("ChartCancel"));
+    m_cancelButton->setToolTip(tr("Stop reading the datalog"));
+    connect(m_cancelButton, &QPushButton::clicked, this, &ChartWindow::cancelOpening);
+    bar->addWidget(m_cancelButton);
+    showOpening(false);
+    m_progressTimer.setInterval(kProgressInterval);
+    connect(&m_progressTimer, &QTimer::timeout, this, [this] {
+        if (!m_openings.empty())
+            m_progress->setValue(m_openings.back()->reading.permille);
+    });
+
+    // Says what a log cut short lacks; quotes a file's name.
+    m_note = ui::plainLabel(new QLabel(this));
+    m_note->setObjectName(QStringLiteral("ChartNote"));
+    m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_note->hide();
+    bar->addWidget(m_note);
+
     bar->addStretch(1);
-    m_timeLabel = new QLabel(this);
+    // Quotes the log's own time column.
+    m_timeLabel = ui::plainLabel(new QLabel(this));
     m_timeLabel->setObjectName(QStringLiteral("ChartTime"));
     m_timeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     bar->addWidget(m_timeLabel);
@@ -134,7 +192,25 @@ ChartWindow::ChartWindow(MainWindow &window, QWidget *parent)
     redraw();
 }
 
-ChartWindow::~ChartWindow() = default;
+ChartWindow::~ChartWindow()
+{
+    // A reading stops at its next look, a moment away; it must not outlive what it writes to.
+    for (const auto &opening : m_openings)
+        opening->reading.cancel = true;
+    for (const auto &opening : m_openings)
+        opening->thread->wait();
+}
+
+void ChartWindow::setDatalogReader(DatalogReader reader)
+{
+    if (reader)
+        m_reader = std::move(reader);
+}
+
+void ChartWindow::setMessageSink(MessageSink &messages)
+{
+    m_messages = &messages;
+}
 
 void ChartWindow::setClocks(Clocks clocks)
 {
@@ -267,18 +343,31 @@ logic::TimeRange ChartWindow::logLimits() const
     return {from, std::max(m_log->lastTime(), from + logic::kMinZoomSpan)};
 }
 
-bool ChartWindow::openDatalog(const QString &path, QString *error)
+ChartWindow::LoadedLog ChartWindow::loadLog(const QString &path, const DatalogReader &reader,
+                                            DatalogReading &reading)
 {
-    QString problem;
-    const auto fail = [&](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
+    LoadedLog log;
+    const auto fail = [&log](const QString &why) {
+        log.error = why;
+        return std::move(log);
     };
-    const std::optional<DatalogTable> table = readDatalog(path, &problem);
+    QString problem;
+    std::optional<DatalogTable> table;
+    try {
+        table = reader(path, &problem, reading);
+    } catch (const std::exception &e) {
+        // No more memory for a log this large: nothing is lost but this opening.
+        problem =
+            tr("%1 cannot be read: %2.").arg(ui::quotedField(path), QString::fromUtf8(e.what()));
+    }
+    if (reading.cancel) {
+        log.canceled = true;
+        return log;
+    }
     if (!table)
         return fail(problem);
-    const QString where = QDir::toNativeSeparators(path);
+    log.bytesLeftOut = reading.bytesLeftOut;
+    const QString where = ui::quotedField(QDir::toNativeSeparators(path));
 
     std::size_t samples = 0;
     for (const QString &event : table->event)
@@ -305,18 +394,129 @@ bool ChartWindow::openDatalog(const QString &path, QString *error)
                             .arg(ui::text(logic::formatValue(logic::UnitKind::Seconds, t)),
                                  ui::text(logic::formatValue(logic::UnitKind::Seconds,
                                                              history->lastTime()))));
-        times.push_back(table->time[row]);
+        times.push_back(std::move(table->time[row]));
     }
+    log.history = std::move(history);
+    log.times = std::move(times);
+    return log;
+}
 
-    m_log = std::move(history);
-    m_logTimes = std::move(times);
+bool ChartWindow::openDatalog(const QString &path, QString *error)
+{
+    DatalogReading reading;
+    LoadedLog log = loadLog(path, m_reader, reading);
+    if (!log.history) {
+        if (error)
+            *error = log.error;
+        return false;
+    }
+    showLog(path, std::move(log));
+    return true;
+}
+
+void ChartWindow::showLog(const QString &path, LoadedLog log)
+{
+    m_log = std::move(log.history);
+    m_logTimes = std::move(log.times);
     m_datalogPath = path;
     m_mode = Mode::Datalog;
     m_range = logLimits();
     m_cursor.reset();
+    setNote(log.bytesLeftOut > 0 ? tr("%1 ends cut short: its last %2 bytes were left out.")
+                                       .arg(ui::quotedField(QFileInfo(path).fileName()))
+                                       .arg(log.bytesLeftOut)
+                                 : QString());
     updateTitle();
     redraw();
-    return true;
+}
+
+void ChartWindow::beginOpening(const QString &path)
+{
+    for (const auto &earlier : m_openings)
+        earlier->reading.cancel = true;
+    auto opening = std::make_unique<Opening>();
+    Opening *o = opening.get();
+    o->path = path;
+    o->thread.reset(QThread::create([o, reader = m_reader] {
+        try {
+            o->log = loadLog(o->path, reader, o->reading);
+        } catch (const std::exception &e) {
+            o->log = {};
+            o->log.error = tr("%1 cannot be read: %2.")
+                               .arg(ui::quotedField(o->path), QString::fromUtf8(e.what()));
+        }
+    }));
+    o->thread->setObjectName(QStringLiteral("datalog reader"));
+    connect(o->thread.get(), &QThread::finished, this, [this, o] { onOpeningEnded(o); });
+    m_openings.push_back(std::move(opening));
+    m_progress->setValue(0);
+    setNote(QString());
+    showOpening(true);
+    o->thread->start();
+}
+
+bool ChartWindow::isOpening() const
+{
+    return !m_openings.empty() && !m_openings.back()->reading.cancel;
+}
+
+void ChartWindow::cancelOpening()
+{
+    if (m_openings.empty())
+        return;
+    m_openings.back()->reading.cancel = true;
+    showOpening(false);
+}
+
+QString ChartWindow::openingNote() const
+{
+    return m_note->text();
+}
+
+void ChartWindow::onOpeningEnded(Opening *opening)
+{
+    const auto it = std::find_if(m_openings.begin(), m_openings.end(),
+                                 [opening](const auto &o) { return o.get() == opening; });
+    if (it == m_openings.end())
+        return;
+    std::unique_ptr<Opening> ended = std::move(*it);
+    const bool newest = std::next(it) == m_openings.end();
+    m_openings.erase(it);
+    ended->thread->wait(); // it has finished; its last steps out of run() are a moment
+    if (!newest)
+        return; // a later opening took its place
+    showOpening(false);
+    LoadedLog &log = ended->log;
+    if (log.canceled) {
+        setNote(
+            tr("Opening %1 was canceled.").arg(ui::quotedField(QFileInfo(ended->path).fileName())));
+        emit openingFinished(false);
+        return;
+    }
+    if (!log.history) {
+        m_messages->warn(tr("Charts"), log.error);
+        emit openingFinished(false);
+        return;
+    }
+    showLog(ended->path, std::move(log));
+    emit openingFinished(true);
+}
+
+void ChartWindow::showOpening(bool running)
+{
+    m_progress->setVisible(running);
+    m_cancelButton->setVisible(running);
+    if (running)
+        m_progressTimer.start();
+    else
+        m_progressTimer.stop();
+}
+
+void ChartWindow::setNote(const QString &text)
+{
+    m_note->setText(text);
+    m_note->setAccessibleDescription(text);
+    m_note->setVisible(!text.isEmpty());
 }
 
 void ChartWindow::chooseDatalog()
@@ -325,9 +525,7 @@ void ChartWindow::chooseDatalog()
                                                       tr("Datalogs (*.csv);;All files (*)"));
     if (path.isEmpty())
         return;
-    QString error;
-    if (!openDatalog(path, &error))
-        QMessageBox::warning(this, tr("Charts"), error);
+    beginOpening(path);
 }
 
 void ChartWindow::followLive()
@@ -382,7 +580,7 @@ QString ChartWindow::timeReading() const
     const QString elapsed = ui::text(logic::cursorTimeLabel(history.time(i)));
     QString wall;
     if (m_mode == Mode::Datalog)
-        wall = m_logTimes[i];
+        wall = ui::quotedField(m_logTimes[i]);
     else if (m_liveStartWall.isValid())
         wall = m_liveStartWall.addMSecs(std::llround(history.time(i) * 1000))
                    .toString(QStringLiteral("HH:mm:ss.zzz"));
@@ -505,7 +703,7 @@ void ChartWindow::updateReadings()
 void ChartWindow::updateTitle()
 {
     if (m_mode == Mode::Datalog)
-        setWindowTitle(tr("Charts — %1").arg(QFileInfo(m_datalogPath).fileName()));
+        setWindowTitle(tr("Charts — %1").arg(ui::quotedField(QFileInfo(m_datalogPath).fileName())));
     else
         setWindowTitle(tr("Charts — live values"));
 }
