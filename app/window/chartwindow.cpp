@@ -19,6 +19,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtDebug>
@@ -69,11 +70,33 @@ constexpr int kProgressInterval = 100;
 
 } // namespace
 
+namespace {
+
+// The whole of a log's time: where its charts start, zoomed all the way out.
+logic::TimeRange limitsOf(const logic::ChartHistory *log)
+{
+    if (!log || log->empty())
+        return {0.0, logic::kMinZoomSpan};
+    const double from = log->firstTime();
+    return {from, std::max(log->lastTime(), from + logic::kMinZoomSpan)};
+}
+
+} // namespace
+
+// A log's charts decimated for a range and a width. A large log's first drawing is decimated
+// where it was read, so that the window's thread only hands the points to the plot.
+struct DecimatedLog
+{
+    logic::TimeRange range;
+    std::array<std::vector<logic::ChartPoint>, logic::kChartColumns> points;
+};
+
 // A datalog read and made into charts, or why not.
 struct ChartWindow::LoadedLog
 {
     std::unique_ptr<logic::ChartHistory> history;
-    std::vector<QString> times; // the wall-clock column of the log's value rows
+    std::optional<DecimatedLog> whole; // decimated for the whole log
+    std::vector<QString> times;        // the wall-clock column of the log's value rows
     qint64 bytesLeftOut = 0;
     bool canceled = false;
     QString error;
@@ -337,14 +360,17 @@ const logic::ChartHistory &ChartWindow::shownHistory() const
 
 logic::TimeRange ChartWindow::logLimits() const
 {
-    if (!m_log || m_log->empty())
-        return {0.0, logic::kMinZoomSpan};
-    const double from = m_log->firstTime();
-    return {from, std::max(m_log->lastTime(), from + logic::kMinZoomSpan)};
+    return limitsOf(m_log.get());
+}
+
+int ChartWindow::pixelColumns() const
+{
+    // A pixel column of the narrowest strip; every strip has the same width.
+    return std::max(m_strips[0].rect->width(), 100);
 }
 
 ChartWindow::LoadedLog ChartWindow::loadLog(const QString &path, const DatalogReader &reader,
-                                            DatalogReading &reading)
+                                            DatalogReading &reading, int pixelColumns)
 {
     LoadedLog log;
     const auto fail = [&log](const QString &why) {
@@ -396,6 +422,10 @@ ChartWindow::LoadedLog ChartWindow::loadLog(const QString &path, const DatalogRe
                                                              history->lastTime()))));
         times.push_back(std::move(table->time[row]));
     }
+    DecimatedLog &whole = log.whole.emplace();
+    whole.range = limitsOf(history.get());
+    for (std::size_t c = 0; c < logic::kChartColumns; ++c)
+        whole.points[c] = logic::decimate(*history, c, whole.range, pixelColumns);
     log.history = std::move(history);
     log.times = std::move(times);
     return log;
@@ -404,7 +434,7 @@ ChartWindow::LoadedLog ChartWindow::loadLog(const QString &path, const DatalogRe
 bool ChartWindow::openDatalog(const QString &path, QString *error)
 {
     DatalogReading reading;
-    LoadedLog log = loadLog(path, m_reader, reading);
+    LoadedLog log = loadLog(path, m_reader, reading, pixelColumns());
     if (!log.history) {
         if (error)
             *error = log.error;
@@ -416,6 +446,15 @@ bool ChartWindow::openDatalog(const QString &path, QString *error)
 
 void ChartWindow::showLog(const QString &path, LoadedLog log)
 {
+    if (m_log) {
+        // The log shown until now may hold a million rows: freeing them is left to another
+        // thread.
+        auto earlier =
+            std::make_shared<std::pair<std::unique_ptr<logic::ChartHistory>, std::vector<QString>>>(
+                std::move(m_log), std::move(m_logTimes));
+        QThreadPool::globalInstance()->start(
+            [earlier = std::move(earlier)]() mutable { earlier.reset(); });
+    }
     m_log = std::move(log.history);
     m_logTimes = std::move(log.times);
     m_datalogPath = path;
@@ -427,7 +466,7 @@ void ChartWindow::showLog(const QString &path, LoadedLog log)
                                        .arg(log.bytesLeftOut)
                                  : QString());
     updateTitle();
-    redraw();
+    redraw(log.whole ? &*log.whole : nullptr);
 }
 
 void ChartWindow::beginOpening(const QString &path)
@@ -437,9 +476,9 @@ void ChartWindow::beginOpening(const QString &path)
     auto opening = std::make_unique<Opening>();
     Opening *o = opening.get();
     o->path = path;
-    o->thread.reset(QThread::create([o, reader = m_reader] {
+    o->thread.reset(QThread::create([o, reader = m_reader, columns = pixelColumns()] {
         try {
-            o->log = loadLog(o->path, reader, o->reading);
+            o->log = loadLog(o->path, reader, o->reading, columns);
         } catch (const std::exception &e) {
             o->log = {};
             o->log.error = tr("%1 cannot be read: %2.")
@@ -656,19 +695,23 @@ int ChartWindow::xOf(double seconds) const
         std::lround(m_strips[0].rect->axis(QCPAxis::atBottom)->coordToPixel(seconds)));
 }
 
-void ChartWindow::redraw()
+void ChartWindow::redraw(DecimatedLog *ready)
 {
     m_dirty = false;
     const logic::ChartHistory &history = shownHistory();
     if (m_mode == Mode::Live)
         m_range = logic::followingRange(history, m_span);
-    // A pixel column of the narrowest strip; every strip has the same width.
-    const int columns = std::max(m_strips[0].rect->width(), 100);
+    const int columns = pixelColumns();
     m_refresh.setInterval(logic::refreshIntervalMs(m_range.span(), columns));
+    // Points decimated for another width still draw the same lines, a little finer or coarser
+    // until the next drawing.
+    if (ready && ready->range != m_range)
+        ready = nullptr;
     QVector<QCPGraphData> data;
     for (std::size_t c = 0; c < logic::kChartColumns; ++c) {
         const Strip &strip = m_strips[c];
-        const std::vector<logic::ChartPoint> points = logic::decimate(history, c, m_range, columns);
+        const std::vector<logic::ChartPoint> points =
+            ready ? std::move(ready->points[c]) : logic::decimate(history, c, m_range, columns);
         data.resize(static_cast<qsizetype>(points.size()));
         for (std::size_t i = 0; i < points.size(); ++i)
             data[static_cast<qsizetype>(i)] = QCPGraphData(points[i].time, points[i].value);

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+struct DecimatedLog;
 class MainWindow;
 class MessageSink;
 class QComboBox;
@@ -151,7 +152,7 @@ private:
 
     void buildPlot();
     static LoadedLog loadLog(const QString &path, const DatalogReader &reader,
-                             DatalogReading &reading);
+                             DatalogReading &reading, int pixelColumns);
     void showLog(const QString &path, LoadedLog log);
     void onOpeningEnded(Opening *opening);
     void showOpening(bool running);
@@ -161,7 +162,11 @@ private:
     double liveSeconds();
     const logic::ChartHistory &shownHistory() const;
     logic::TimeRange logLimits() const;
-    void redraw();
+    // The width in pixel columns the charts are decimated to.
+    int pixelColumns() const;
+    // Draws the shown range; `ready` holds points of each column decimated already, used when
+    // they are for this range and width.
+    void redraw(DecimatedLog *ready = nullptr);
     void updateReadings();
     void updateTitle();
     void chooseDatalog();
