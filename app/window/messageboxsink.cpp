@@ -44,13 +44,20 @@ void showInformation(QWidget *parent, const QString &title, const QString &text)
     runBox(box);
 }
 
+QMessageBox::StandardButton askQuestion(QWidget *parent, const QString &title, const QString &text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton)
+{
+    auto box = makeMessageBox(QMessageBox::Question, title, text, buttons, parent);
+    box->setDefaultButton(defaultButton);
+    QAbstractButton *clicked = runBox(box);
+    return clicked ? box->standardButton(clicked) : QMessageBox::NoButton;
+}
+
 bool askYesNo(QWidget *parent, const QString &title, const QString &text)
 {
-    auto box = makeMessageBox(QMessageBox::Question, title, text,
-                              QMessageBox::Yes | QMessageBox::No, parent);
-    box->setDefaultButton(QMessageBox::No);
-    QAbstractButton *clicked = runBox(box);
-    return clicked && clicked == box->button(QMessageBox::Yes);
+    return askQuestion(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 void MessageBoxSink::warn(const QString &title, const QString &text)

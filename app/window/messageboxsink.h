@@ -17,6 +17,11 @@ std::unique_ptr<QMessageBox> makeMessageBox(QMessageBox::Icon icon, const QStrin
 // A modal box with OK, shown until it is closed.
 void showWarning(QWidget *parent, const QString &title, const QString &text);
 void showInformation(QWidget *parent, const QString &title, const QString &text);
+// A modal question with standard buttons: the one clicked, or the escape button's when the box
+// was closed (QMessageBox::NoButton when it was closed with its parent).
+QMessageBox::StandardButton askQuestion(QWidget *parent, const QString &title, const QString &text,
+                                        QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton);
 // A modal question; true for Yes. No is the default.
 bool askYesNo(QWidget *parent, const QString &title, const QString &text);
 
