@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <charconv>
 #include <cmath>
@@ -12,12 +13,25 @@
 #include <limits>
 #include <string>
 #include <string_view>
+#include <system_error>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// The share of a reading's progress that reading the file takes; parsing it takes the rest.
+constexpr int kReadPermille = 200;
 
 QString translated(const char *text)
 {
     return QCoreApplication::translate("Datalog", text);
+}
+
+QString canceledText()
+{
+    return translated("The reading was canceled.");
 }
 
 QByteArray utf8(std::string_view text)
@@ -51,7 +65,9 @@ QByteArray record(const QDateTime &wallClock, double elapsedSeconds, const logic
 class RecordReader
 {
 public:
-    explicit RecordReader(QByteArrayView text) : m_p(text.data()), m_end(text.data() + text.size())
+    explicit RecordReader(QByteArrayView text)
+        : m_begin(text.data()), m_p(text.data()), m_end(text.data() + text.size()),
+          m_recordStart(m_p)
     {
         if (text.startsWith("\xEF\xBB\xBF"))
             m_p += 3; // a byte-order mark that an editor put there
@@ -67,6 +83,8 @@ public:
         if (m_p >= m_end)
             return Result::End;
         m_recordLine = m_line;
+        m_recordStart = m_p;
+        m_cutShort = false;
         count = 0;
         while (true) {
             if (fields.size() <= count)
@@ -89,8 +107,10 @@ public:
                 }
                 field.assign(start, static_cast<std::size_t>(m_p - start));
             }
-            if (m_p >= m_end)
+            if (m_p >= m_end) {
+                m_cutShort = true; // no line end after it
                 return Result::Record;
+            }
             if (*m_p == ',') {
                 ++m_p;
                 continue;
@@ -101,6 +121,12 @@ public:
     }
 
     int recordLine() const { return m_recordLine; }
+    // Where the last record started, in bytes from the text's start.
+    qsizetype recordStart() const { return m_recordStart - m_begin; }
+    qsizetype position() const { return m_p - m_begin; }
+    // The last record ran into the end of the text: no line end after it, or a quoted field
+    // not closed. What a file cut short ends with.
+    bool cutShort() const { return m_cutShort; }
 
 private:
     void skipLineEnd()
@@ -119,6 +145,7 @@ private:
             const char *quote = static_cast<const char *>(
                 std::memchr(m_p, '"', static_cast<std::size_t>(m_end - m_p)));
             if (!quote) {
+                m_cutShort = true;
                 error = translated("Line %1: a quoted field is not closed.").arg(startLine);
                 return false;
             }
@@ -141,10 +168,13 @@ private:
         }
     }
 
+    const char *m_begin;
     const char *m_p;
     const char *m_end;
+    const char *m_recordStart;
     int m_line = 1;
     int m_recordLine = 1;
+    bool m_cutShort = false;
 };
 
 std::optional<double> number(const std::string &text)
@@ -195,7 +225,8 @@ QByteArray datalogEventRecord(const QDateTime &wallClock, double elapsedSeconds,
     return record(wallClock, elapsedSeconds, nullptr, event);
 }
 
-std::optional<DatalogTable> parseDatalog(QByteArrayView text, QString *error)
+std::optional<DatalogTable> parseDatalog(QByteArrayView text, QString *error,
+                                         DatalogReading *reading)
 {
     QString problem;
     const auto fail = [&](const QString &why) -> std::optional<DatalogTable> {
@@ -203,6 +234,18 @@ std::optional<DatalogTable> parseDatalog(QByteArrayView text, QString *error)
             *error = why;
         return std::nullopt;
     };
+    const qsizetype fileBytes = text.size();
+    if (reading) {
+        // A power cut after the file grew and before its new blocks were written leaves them
+        // full of NUL bytes.
+        while (!text.isEmpty() && text.back() == '\0')
+            text.chop(1);
+    }
+    const auto cutShortAt = [&](qsizetype offset) {
+        if (reading)
+            reading->bytesLeftOut = fileBytes - offset;
+    };
+    cutShortAt(text.size());
     RecordReader reader(text);
     std::vector<std::string> fields;
     std::size_t count = 0;
@@ -244,57 +287,167 @@ std::optional<DatalogTable> parseDatalog(QByteArrayView text, QString *error)
     for (std::size_t i = 0; i < headerCount; ++i)
         headerCells.push_back(fromUtf8(fields[i]));
 
+    // A row's fault, or nothing when the row was taken into the table.
     DatalogTable table;
     const auto notANumber = std::numeric_limits<double>::quiet_NaN();
-    while (true) {
-        const auto result = reader.next(fields, count, problem);
-        if (result == RecordReader::Result::End)
-            break;
-        if (result == RecordReader::Result::Error)
-            return fail(problem);
+    std::array<double, logic::kDatalogColumns.size()> values;
+    const auto takeRow = [&]() -> std::optional<QString> {
         const int line = reader.recordLine();
         if (count != headerCount)
-            return fail(translated("Line %1 has %2 fields; the header has %3.")
-                            .arg(line)
-                            .arg(count)
-                            .arg(headerCount));
+            return translated("Line %1 has %2 fields; the header has %3.")
+                .arg(line)
+                .arg(count)
+                .arg(headerCount);
         const auto elapsed = number(fields[elapsedAt]);
         if (!elapsed)
-            return fail(translated("Line %1: \"%2\" is no number of seconds.")
-                            .arg(line)
-                            .arg(fromUtf8(fields[elapsedAt])));
-        table.elapsed.push_back(*elapsed);
-        table.time.push_back(fromUtf8(fields[timeAt]));
-        table.event.push_back(fields[eventAt].empty() ? QString() : fromUtf8(fields[eventAt]));
+            return translated("Line %1: \"%2\" is no number of seconds.")
+                .arg(line)
+                .arg(fromUtf8(fields[elapsedAt]));
         for (std::size_t c = 0; c < valueAt.size(); ++c) {
-            double value = notANumber;
+            values[c] = notANumber;
             if (valueAt[c] != kAbsent && !fields[valueAt[c]].empty()) {
                 const auto parsed = number(fields[valueAt[c]]);
                 if (!parsed)
-                    return fail(translated("Line %1: \"%2\" in the column \"%3\" is no number.")
-                                    .arg(line)
-                                    .arg(fromUtf8(fields[valueAt[c]]), headerCells[valueAt[c]]));
-                value = *parsed;
+                    return translated("Line %1: \"%2\" in the column \"%3\" is no number.")
+                        .arg(line)
+                        .arg(fromUtf8(fields[valueAt[c]]), headerCells[valueAt[c]]);
+                values[c] = *parsed;
             }
-            table.values[c].push_back(value);
         }
+        table.elapsed.push_back(*elapsed);
+        table.time.push_back(fromUtf8(fields[timeAt]));
+        table.event.push_back(fields[eventAt].empty() ? QString() : fromUtf8(fields[eventAt]));
+        for (std::size_t c = 0; c < valueAt.size(); ++c)
+            table.values[c].push_back(values[c]);
+        return std::nullopt;
+    };
+
+    // How often a long reading tells how far it got and looks whether to stop.
+    constexpr std::size_t kRowsBetweenLooks = 4096;
+    for (std::size_t row = 1;; ++row) {
+        if (reading && row % kRowsBetweenLooks == 0) {
+            if (reading->cancel)
+                return fail(canceledText());
+            reading->permille = kReadPermille + static_cast<int>((1000 - kReadPermille) *
+                                                                 reader.position() / fileBytes);
+        }
+        const auto result = reader.next(fields, count, problem);
+        if (result == RecordReader::Result::End)
+            break;
+        // The last row of a file cut short is left out whole: a value cut in two would read as
+        // another value.
+        if (reading && reader.cutShort()) {
+            cutShortAt(reader.recordStart());
+            break;
+        }
+        if (result == RecordReader::Result::Error)
+            return fail(problem);
+        if (auto fault = takeRow())
+            return fail(*fault);
     }
+    if (reading)
+        reading->permille = 1000;
     return table;
 }
 
-std::optional<DatalogTable> readDatalog(const QString &path, QString *error)
+namespace {
+
+// What a path leads to when it is no regular file, as the technician knows it.
+QString kindOfFile(mode_t mode)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error)
-            *error = translated("%1 cannot be read: %2.")
-                         .arg(QDir::toNativeSeparators(path), file.errorString());
-        return std::nullopt;
+    if (S_ISDIR(mode))
+        return translated("a folder");
+    if (S_ISFIFO(mode))
+        return translated("a named pipe");
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return translated("a device");
+    if (S_ISSOCK(mode))
+        return translated("a socket");
+    return translated("no regular file");
+}
+
+// Why a file is not read, or nothing when it may be: only a regular file, no larger than a
+// datalog can be.
+std::optional<QString> refusal(const QString &where, const struct stat &status)
+{
+    if (!S_ISREG(status.st_mode))
+        return translated("%1 is %2, not a datalog file.").arg(where, kindOfFile(status.st_mode));
+    if (status.st_size > kMaxDatalogBytes) {
+        constexpr double kMegabyte = 1024.0 * 1024.0;
+        return translated("%1 is %2 MB large; a datalog of more than %3 MB is not opened.")
+            .arg(where)
+            .arg(static_cast<double>(status.st_size) / kMegabyte, 0, 'f', 1)
+            .arg(static_cast<double>(kMaxDatalogBytes) / kMegabyte);
     }
-    const QByteArray text = file.readAll();
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<DatalogTable> readDatalog(const QString &path, QString *error,
+                                        DatalogReading *reading)
+{
+    const QString where = QDir::toNativeSeparators(path);
+    const auto fail = [&](const QString &why) -> std::optional<DatalogTable> {
+        if (error)
+            *error = why;
+        return std::nullopt;
+    };
+    const auto cannotRead = [&](int reason) {
+        return fail(
+            translated("%1 cannot be read: %2.")
+                .arg(where, QString::fromStdString(std::generic_category().message(reason))));
+    };
+    const QByteArray name = QFile::encodeName(path);
+    // Looked at before it is opened: opening a named pipe or a device may wait, or do more.
+    struct stat status = {};
+    if (::stat(name.constData(), &status) != 0)
+        return cannotRead(errno);
+    if (auto why = refusal(where, status))
+        return fail(*why);
+    // Not blocking, and looked at again once open: it may have been replaced meanwhile.
+    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    if (fd < 0)
+        return cannotRead(errno);
+    const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+    if (::fstat(fd, &status) != 0)
+        return cannotRead(errno);
+    if (auto why = refusal(where, status))
+        return fail(*why);
+
+    // Read in pieces, so that a reading asked to stop stops soon; no more than the limit, should
+    // the file grow meanwhile.
+    constexpr qsizetype kPiece = 4 * 1024 * 1024;
+    const qint64 expected = std::max<qint64>(status.st_size, 1);
+    QByteArray text;
+    text.reserve(static_cast<qsizetype>(status.st_size));
+    while (true) {
+        if (reading && reading->cancel)
+            return fail(where + QStringLiteral(": ") + canceledText());
+        const qsizetype at = text.size();
+        const qsizetype piece = std::min<qsizetype>(kPiece, kMaxDatalogBytes + 1 - at);
+        text.resize(at + piece);
+        const ssize_t n = ::read(fd, text.data() + at, static_cast<std::size_t>(piece));
+        if (n < 0 && errno == EINTR) {
+            text.resize(at);
+            continue;
+        }
+        if (n < 0)
+            return cannotRead(errno);
+        text.resize(at + n);
+        if (n == 0)
+            break;
+        if (text.size() > kMaxDatalogBytes) {
+            status.st_size = text.size();
+            return fail(*refusal(where, status));
+        }
+        if (reading)
+            reading->permille = static_cast<int>(std::min<qint64>(
+                kReadPermille, kReadPermille * static_cast<qint64>(text.size()) / expected));
+    }
     QString problem;
-    auto table = parseDatalog(text, &problem);
+    auto table = parseDatalog(text, &problem, reading);
     if (!table && error)
-        *error = QDir::toNativeSeparators(path) + QStringLiteral(": ") + problem;
+        *error = where + QStringLiteral(": ") + problem;
     return table;
 }

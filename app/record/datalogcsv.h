@@ -25,6 +25,7 @@
 #include <QString>
 
 #include <array>
+#include <atomic>
 #include <optional>
 #include <vector>
 
@@ -49,8 +50,30 @@ struct DatalogTable
     std::size_t rowCount() const { return elapsed.size(); }
 };
 
+// The largest file read as a datalog. A day's log at the line's full rate is a fraction of
+// it; what is larger is no datalog, and reading it would only fill the memory.
+inline constexpr qint64 kMaxDatalogBytes = 256LL * 1024 * 1024;
+
+// A reading that may take a while, shared with the thread that asked for it. Given, the
+// reading can be stopped and tells how far it got, and an end cut short (a last row without its
+// line end, a tail of NUL bytes where a power cut left the file's new blocks unwritten) is left
+// out instead of refused: the rows before it are read.
+struct DatalogReading
+{
+    // Set by the asker: the reading stops and fails.
+    std::atomic<bool> cancel{false};
+    // How far the reading got, 0 to 1000.
+    std::atomic<int> permille{0};
+    // Bytes at the end left out as cut short.
+    std::atomic<qint64> bytesLeftOut{0};
+};
+
 // Reads a datalog. The header row decides which column is which: the time, elapsed and event
 // columns must be there; a live value's column may be missing, and columns it does not know
 // are passed over. Nothing, with the line at fault and why, for a malformed file.
-std::optional<DatalogTable> parseDatalog(QByteArrayView text, QString *error);
-std::optional<DatalogTable> readDatalog(const QString &path, QString *error);
+std::optional<DatalogTable> parseDatalog(QByteArrayView text, QString *error,
+                                         DatalogReading *reading = nullptr);
+// Only a regular file of at most kMaxDatalogBytes is read: a folder, a named pipe or a device is
+// refused before anything is read from it, so that nothing can make the reading wait.
+std::optional<DatalogTable> readDatalog(const QString &path, QString *error,
+                                        DatalogReading *reading = nullptr);

@@ -4,6 +4,7 @@
 #include "link/messages.h"
 #include "link/mscom.h"
 #include "window/messageboxsink.h"
+#include "window/plaintext.h"
 
 #include <QColor>
 #include <QComboBox>
@@ -13,7 +14,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QStyle>
 #include <QTableWidget>
@@ -39,10 +39,12 @@ QTableWidget *makeTable(const QStringList &headers, QWidget *parent)
     return table;
 }
 
+// What the system reports of an adapter (its maker's texts included) and paths: shown as they
+// are, in the cell and in its tooltip.
 QTableWidgetItem *cell(const QString &text, const QString &toolTip = {})
 {
     auto *item = new QTableWidgetItem(text);
-    item->setToolTip(toolTip.isEmpty() ? text : toolTip);
+    item->setToolTip(ui::plainToolTip(toolTip.isEmpty() ? text : toolTip));
     return item;
 }
 
@@ -73,8 +75,7 @@ AdapterDialog::AdapterDialog(Services services, QWidget *parent)
     }
     if (!m_services.ask)
         m_services.ask = [this](const QString &title, const QString &text) {
-            return QMessageBox::question(this, title, text, QMessageBox::Yes | QMessageBox::No,
-                                         QMessageBox::No) == QMessageBox::Yes;
+            return askYesNo(this, title, text);
         };
     buildWidgets();
     refresh();
@@ -146,7 +147,8 @@ void AdapterDialog::buildWidgets()
     auto *note = new QLabel(
         tr("The links live in %1. Changes take effect at the next Connect.").arg(shownFolder),
         this);
-    note->setToolTip(m_portLinks.folder());
+    ui::plainLabel(note);
+    note->setToolTip(ui::plainToolTip(m_portLinks.folder()));
     note->setWordWrap(true);
     note->setTextInteractionFlags(Qt::TextSelectableByMouse);
     name(note, QStringLiteral("note"), note->text());

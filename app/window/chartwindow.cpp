@@ -5,6 +5,8 @@
 #include "record/datalogcsv.h"
 #include "window/caption.h"
 #include "window/mainwindow.h"
+#include "window/messageboxsink.h"
+#include "window/plaintext.h"
 
 #include "link/linksession.h"
 
@@ -13,9 +15,11 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QThread>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtDebug>
@@ -61,7 +65,52 @@ private:
 // Zoom steps of the mouse wheel: one notch shows a fifth less or more.
 constexpr double kWheelZoom = 0.8;
 
+// How often the progress bar follows a reading, in ms.
+constexpr int kProgressInterval = 100;
+
 } // namespace
+
+namespace {
+
+// The whole of a log's time: where its charts start, zoomed all the way out.
+logic::TimeRange limitsOf(const logic::ChartHistory *log)
+{
+    if (!log || log->empty())
+        return {0.0, logic::kMinZoomSpan};
+    const double from = log->firstTime();
+    return {from, std::max(log->lastTime(), from + logic::kMinZoomSpan)};
+}
+
+} // namespace
+
+// A log's charts decimated for a range and a width. A large log's first drawing is decimated
+// where it was read, so that the window's thread only hands the points to the plot.
+struct DecimatedLog
+{
+    logic::TimeRange range;
+    std::array<std::vector<logic::ChartPoint>, logic::kChartColumns> points;
+};
+
+// A datalog read and made into charts, or why not.
+struct ChartWindow::LoadedLog
+{
+    std::unique_ptr<logic::ChartHistory> history;
+    std::optional<DecimatedLog> whole; // decimated for the whole log
+    std::vector<QString> times;        // the wall-clock column of the log's value rows
+    qint64 bytesLeftOut = 0;
+    bool canceled = false;
+    QString error;
+};
+
+// A reading on a thread of its own. The thread writes `log` and nothing else; the window's
+// thread reads it once the thread has ended.
+struct ChartWindow::Opening
+{
+    QString path;
+    DatalogReading reading;
+    LoadedLog log;
+    std::unique_ptr<QThread> thread;
+};
 
 ChartWindow::ChartWindow(MainWindow &window, QWidget *parent)
     : QWidget(parent, Qt::Window), m_window(window)
@@ -69,6 +118,11 @@ ChartWindow::ChartWindow(MainWindow &window, QWidget *parent)
     m_monotonic.start();
     m_clocks.monotonicMs = [this] { return m_monotonic.elapsed(); };
     m_clocks.wall = [] { return QDateTime::currentDateTime(); };
+    m_reader = [](const QString &path, QString *error, DatalogReading &reading) {
+        return readDatalog(path, error, &reading);
+    };
+    m_ownMessages = std::make_unique<MessageBoxSink>(this);
+    m_messages = m_ownMessages.get();
 
     auto *layout = new QVBoxLayout(this);
     auto *bar = new QHBoxLayout;
@@ -104,8 +158,35 @@ ChartWindow::ChartWindow(MainWindow &window, QWidget *parent)
     connect(m_wholeButton, &QPushButton::clicked, this, [this] { showRange(logLimits()); });
     bar->addWidget(m_wholeButton);
 
+    m_progress = new QProgressBar(this);
+    m_progress->setObjectName(QStringLiteral("ChartOpening"));
+    m_progress->setRange(0, 1000);
+    m_progress->setTextVisible(false);
+    m_progress->setMaximumWidth(160);
+    m_progress->setAccessibleName(tr("Reading the datalog"));
+    bar->addWidget(m_progress);
+    m_cancelButton = new QPushButton(tr("Cancel"), this);
+    m_cancelButton->setObjectName(QStringLiteral("ChartCancel"));
+    m_cancelButton->setToolTip(tr("Stop reading the datalog"));
+    connect(m_cancelButton, &QPushButton::clicked, this, &ChartWindow::cancelOpening);
+    bar->addWidget(m_cancelButton);
+    showOpening(false);
+    m_progressTimer.setInterval(kProgressInterval);
+    connect(&m_progressTimer, &QTimer::timeout, this, [this] {
+        if (!m_openings.empty())
+            m_progress->setValue(m_openings.back()->reading.permille);
+    });
+
+    // Says what a log cut short lacks; quotes a file's name.
+    m_note = ui::plainLabel(new QLabel(this));
+    m_note->setObjectName(QStringLiteral("ChartNote"));
+    m_note->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_note->hide();
+    bar->addWidget(m_note);
+
     bar->addStretch(1);
-    m_timeLabel = new QLabel(this);
+    // Quotes the log's own time column.
+    m_timeLabel = ui::plainLabel(new QLabel(this));
     m_timeLabel->setObjectName(QStringLiteral("ChartTime"));
     m_timeLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     bar->addWidget(m_timeLabel);
@@ -134,7 +215,25 @@ ChartWindow::ChartWindow(MainWindow &window, QWidget *parent)
     redraw();
 }
 
-ChartWindow::~ChartWindow() = default;
+ChartWindow::~ChartWindow()
+{
+    // A reading stops at its next look, a moment away; it must not outlive what it writes to.
+    for (const auto &opening : m_openings)
+        opening->reading.cancel = true;
+    for (const auto &opening : m_openings)
+        opening->thread->wait();
+}
+
+void ChartWindow::setDatalogReader(DatalogReader reader)
+{
+    if (reader)
+        m_reader = std::move(reader);
+}
+
+void ChartWindow::setMessageSink(MessageSink &messages)
+{
+    m_messages = &messages;
+}
 
 void ChartWindow::setClocks(Clocks clocks)
 {
@@ -261,24 +360,40 @@ const logic::ChartHistory &ChartWindow::shownHistory() const
 
 logic::TimeRange ChartWindow::logLimits() const
 {
-    if (!m_log || m_log->empty())
-        return {0.0, logic::kMinZoomSpan};
-    const double from = m_log->firstTime();
-    return {from, std::max(m_log->lastTime(), from + logic::kMinZoomSpan)};
+    return limitsOf(m_log.get());
 }
 
-bool ChartWindow::openDatalog(const QString &path, QString *error)
+int ChartWindow::pixelColumns() const
 {
-    QString problem;
-    const auto fail = [&](const QString &why) {
-        if (error)
-            *error = why;
-        return false;
+    // A pixel column of the narrowest strip; every strip has the same width.
+    return std::max(m_strips[0].rect->width(), 100);
+}
+
+ChartWindow::LoadedLog ChartWindow::loadLog(const QString &path, const DatalogReader &reader,
+                                            DatalogReading &reading, int pixelColumns)
+{
+    LoadedLog log;
+    const auto fail = [&log](const QString &why) {
+        log.error = why;
+        return std::move(log);
     };
-    const std::optional<DatalogTable> table = readDatalog(path, &problem);
+    QString problem;
+    std::optional<DatalogTable> table;
+    try {
+        table = reader(path, &problem, reading);
+    } catch (const std::exception &e) {
+        // No more memory for a log this large: nothing is lost but this opening.
+        problem =
+            tr("%1 cannot be read: %2.").arg(ui::quotedField(path), QString::fromUtf8(e.what()));
+    }
+    if (reading.cancel) {
+        log.canceled = true;
+        return log;
+    }
     if (!table)
         return fail(problem);
-    const QString where = QDir::toNativeSeparators(path);
+    log.bytesLeftOut = reading.bytesLeftOut;
+    const QString where = ui::quotedField(QDir::toNativeSeparators(path));
 
     std::size_t samples = 0;
     for (const QString &event : table->event)
@@ -305,18 +420,142 @@ bool ChartWindow::openDatalog(const QString &path, QString *error)
                             .arg(ui::text(logic::formatValue(logic::UnitKind::Seconds, t)),
                                  ui::text(logic::formatValue(logic::UnitKind::Seconds,
                                                              history->lastTime()))));
-        times.push_back(table->time[row]);
+        times.push_back(std::move(table->time[row]));
     }
+    DecimatedLog &whole = log.whole.emplace();
+    whole.range = limitsOf(history.get());
+    for (std::size_t c = 0; c < logic::kChartColumns; ++c)
+        whole.points[c] = logic::decimate(*history, c, whole.range, pixelColumns);
+    log.history = std::move(history);
+    log.times = std::move(times);
+    return log;
+}
 
-    m_log = std::move(history);
-    m_logTimes = std::move(times);
+bool ChartWindow::openDatalog(const QString &path, QString *error)
+{
+    DatalogReading reading;
+    LoadedLog log = loadLog(path, m_reader, reading, pixelColumns());
+    if (!log.history) {
+        if (error)
+            *error = log.error;
+        return false;
+    }
+    showLog(path, std::move(log));
+    return true;
+}
+
+void ChartWindow::showLog(const QString &path, LoadedLog log)
+{
+    if (m_log) {
+        // The log shown until now may hold a million rows: freeing them is left to another
+        // thread.
+        auto earlier =
+            std::make_shared<std::pair<std::unique_ptr<logic::ChartHistory>, std::vector<QString>>>(
+                std::move(m_log), std::move(m_logTimes));
+        QThreadPool::globalInstance()->start(
+            [earlier = std::move(earlier)]() mutable { earlier.reset(); });
+    }
+    m_log = std::move(log.history);
+    m_logTimes = std::move(log.times);
     m_datalogPath = path;
     m_mode = Mode::Datalog;
     m_range = logLimits();
     m_cursor.reset();
+    setNote(log.bytesLeftOut > 0 ? tr("%1 ends cut short: its last %2 bytes were left out.")
+                                       .arg(ui::quotedField(QFileInfo(path).fileName()))
+                                       .arg(log.bytesLeftOut)
+                                 : QString());
     updateTitle();
-    redraw();
-    return true;
+    redraw(log.whole ? &*log.whole : nullptr);
+}
+
+void ChartWindow::beginOpening(const QString &path)
+{
+    for (const auto &earlier : m_openings)
+        earlier->reading.cancel = true;
+    auto opening = std::make_unique<Opening>();
+    Opening *o = opening.get();
+    o->path = path;
+    o->thread.reset(QThread::create([o, reader = m_reader, columns = pixelColumns()] {
+        try {
+            o->log = loadLog(o->path, reader, o->reading, columns);
+        } catch (const std::exception &e) {
+            o->log = {};
+            o->log.error = tr("%1 cannot be read: %2.")
+                               .arg(ui::quotedField(o->path), QString::fromUtf8(e.what()));
+        }
+    }));
+    o->thread->setObjectName(QStringLiteral("datalog reader"));
+    connect(o->thread.get(), &QThread::finished, this, [this, o] { onOpeningEnded(o); });
+    m_openings.push_back(std::move(opening));
+    m_progress->setValue(0);
+    setNote(QString());
+    showOpening(true);
+    o->thread->start();
+}
+
+bool ChartWindow::isOpening() const
+{
+    return !m_openings.empty() && !m_openings.back()->reading.cancel;
+}
+
+void ChartWindow::cancelOpening()
+{
+    if (m_openings.empty())
+        return;
+    m_openings.back()->reading.cancel = true;
+    showOpening(false);
+}
+
+QString ChartWindow::openingNote() const
+{
+    return m_note->text();
+}
+
+void ChartWindow::onOpeningEnded(Opening *opening)
+{
+    const auto it = std::find_if(m_openings.begin(), m_openings.end(),
+                                 [opening](const auto &o) { return o.get() == opening; });
+    if (it == m_openings.end())
+        return;
+    std::unique_ptr<Opening> ended = std::move(*it);
+    const bool newest = std::next(it) == m_openings.end();
+    m_openings.erase(it);
+    ended->thread->wait(); // it has finished; its last steps out of run() are a moment
+    if (!newest)
+        return; // a later opening took its place
+    showOpening(false);
+    LoadedLog &log = ended->log;
+    if (log.canceled) {
+        setNote(
+            tr("Opening %1 was canceled.").arg(ui::quotedField(QFileInfo(ended->path).fileName())));
+        emit openingFinished(false);
+        return;
+    }
+    if (!log.history) {
+        m_messages->warn(tr("Charts"), log.error);
+        emit openingFinished(false);
+        return;
+    }
+    showLog(ended->path, std::move(log));
+    emit openingFinished(true);
+}
+
+void ChartWindow::showOpening(bool running)
+{
+    m_progress->setVisible(running);
+    m_cancelButton->setVisible(running);
+    if (running)
+        m_progressTimer.start();
+    else
+        m_progressTimer.stop();
+}
+
+void ChartWindow::setNote(const QString &text)
+{
+    m_note->setText(text);
+    m_note->setAccessibleDescription(text);
+    m_note->setVisible(!text.isEmpty());
 }
 
 void ChartWindow::chooseDatalog()
@@ -325,9 +564,7 @@ void ChartWindow::chooseDatalog()
                                                       tr("Datalogs (*.csv);;All files (*)"));
     if (path.isEmpty())
         return;
-    QString error;
-    if (!openDatalog(path, &error))
-        QMessageBox::warning(this, tr("Charts"), error);
+    beginOpening(path);
 }
 
 void ChartWindow::followLive()
@@ -382,7 +619,7 @@ QString ChartWindow::timeReading() const
     const QString elapsed = ui::text(logic::cursorTimeLabel(history.time(i)));
     QString wall;
     if (m_mode == Mode::Datalog)
-        wall = m_logTimes[i];
+        wall = ui::quotedField(m_logTimes[i]);
     else if (m_liveStartWall.isValid())
         wall = m_liveStartWall.addMSecs(std::llround(history.time(i) * 1000))
                    .toString(QStringLiteral("HH:mm:ss.zzz"));
@@ -458,19 +695,23 @@ int ChartWindow::xOf(double seconds) const
         std::lround(m_strips[0].rect->axis(QCPAxis::atBottom)->coordToPixel(seconds)));
 }
 
-void ChartWindow::redraw()
+void ChartWindow::redraw(DecimatedLog *ready)
 {
     m_dirty = false;
     const logic::ChartHistory &history = shownHistory();
     if (m_mode == Mode::Live)
         m_range = logic::followingRange(history, m_span);
-    // A pixel column of the narrowest strip; every strip has the same width.
-    const int columns = std::max(m_strips[0].rect->width(), 100);
+    const int columns = pixelColumns();
     m_refresh.setInterval(logic::refreshIntervalMs(m_range.span(), columns));
+    // Points decimated for another width still draw the same lines, a little finer or coarser
+    // until the next drawing.
+    if (ready && ready->range != m_range)
+        ready = nullptr;
     QVector<QCPGraphData> data;
     for (std::size_t c = 0; c < logic::kChartColumns; ++c) {
         const Strip &strip = m_strips[c];
-        const std::vector<logic::ChartPoint> points = logic::decimate(history, c, m_range, columns);
+        const std::vector<logic::ChartPoint> points =
+            ready ? std::move(ready->points[c]) : logic::decimate(history, c, m_range, columns);
         data.resize(static_cast<qsizetype>(points.size()));
         for (std::size_t i = 0; i < points.size(); ++i)
             data[static_cast<qsizetype>(i)] = QCPGraphData(points[i].time, points[i].value);
@@ -505,7 +746,7 @@ void ChartWindow::updateReadings()
 void ChartWindow::updateTitle()
 {
     if (m_mode == Mode::Datalog)
-        setWindowTitle(tr("Charts — %1").arg(QFileInfo(m_datalogPath).fileName()));
+        setWindowTitle(tr("Charts — %1").arg(ui::quotedField(QFileInfo(m_datalogPath).fileName())));
     else
         setWindowTitle(tr("Charts — live values"));
 }

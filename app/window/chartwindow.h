@@ -1,6 +1,7 @@
 #pragma once
 
 #include "logic/charthistory.h"
+#include "record/datalogcsv.h"
 #include "window/linkevents.h"
 
 #include <QDateTime>
@@ -15,7 +16,9 @@
 #include <optional>
 #include <vector>
 
+struct DecimatedLog;
 class MainWindow;
+class MessageSink;
 class QComboBox;
 class QCPAxisRect;
 class QCPGraph;
@@ -23,7 +26,9 @@ class QCPItemStraightLine;
 class QCPItemText;
 class QCustomPlot;
 class QLabel;
+class QProgressBar;
 class QPushButton;
+class QThread;
 
 // The live charts: a window of its own with a strip chart for each live value the datalog logs,
 // one under the other on a common time axis. It follows the calibration window's live values
@@ -37,7 +42,8 @@ class QPushButton;
 //     auto charts = std::make_unique<ChartWindow>(window);
 //     connect(chartsAction, &QAction::triggered, charts.get(), &ChartWindow::showAndRaise);
 //
-// A datalog path from elsewhere (a command line) goes to openDatalog().
+// A datalog path from elsewhere (a command line) goes to beginOpening(): the log is read on a
+// thread of its own, so that a large one never holds up the window or the link.
 class ChartWindow : public QWidget
 {
     Q_OBJECT
@@ -61,9 +67,27 @@ public:
     // Shows the window and brings it to the front.
     void showAndRaise();
 
-    // Reads a datalog and shows the whole of it. False, with the file, the line and why, when it
-    // cannot be read or holds no live values; what was shown stays.
+    // Reads a datalog: the file's reader unless a test says otherwise. Called on a thread of
+    // its own; it stops when `reading` is canceled.
+    using DatalogReader = std::function<std::optional<DatalogTable>(
+        const QString &path, QString *error, DatalogReading &reading)>;
+    void setDatalogReader(DatalogReader reader);
+    // Where a datalog that cannot be opened is reported: the window's boxes unless a test says
+    // otherwise.
+    void setMessageSink(MessageSink &messages);
+
+    // Reads a datalog and shows the whole of it, here and now. False, with the file, the line
+    // and why, when it cannot be read or holds no live values; what was shown stays.
     bool openDatalog(const QString &path, QString *error);
+    // Reads a datalog on a thread of its own while the window goes on (a progress bar and a
+    // Cancel show meanwhile), then shows the whole of it. What cannot be opened is reported
+    // through the message sink; what was shown stays. Another opening cancels this one.
+    void beginOpening(const QString &path);
+    bool isOpening() const;
+    void cancelOpening();
+    // What the window says of the last datalog opened: the bytes left out of a log cut short,
+    // an opening canceled; empty when there is nothing to say.
+    QString openingNote() const;
     // Back to the live values, at the span chosen.
     void followLive();
 
@@ -106,6 +130,10 @@ public:
     // (logic::refreshIntervalMs for the span and the plot's width).
     int refreshInterval() const { return m_refresh.interval(); }
 
+signals:
+    // An opening begun by beginOpening() ended: shown, or not (it failed or was canceled).
+    void openingFinished(bool opened);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
@@ -119,13 +147,26 @@ private:
         QCPItemStraightLine *cursor = nullptr;
     };
 
+    struct Opening;
+    struct LoadedLog;
+
     void buildPlot();
+    static LoadedLog loadLog(const QString &path, const DatalogReader &reader,
+                             DatalogReading &reading, int pixelColumns);
+    void showLog(const QString &path, LoadedLog log);
+    void onOpeningEnded(Opening *opening);
+    void showOpening(bool running);
+    void setNote(const QString &text);
     void onLiveFrame(const EcuFrameBytes &frame);
     void onLinkLost();
     double liveSeconds();
     const logic::ChartHistory &shownHistory() const;
     logic::TimeRange logLimits() const;
-    void redraw();
+    // The width in pixel columns the charts are decimated to.
+    int pixelColumns() const;
+    // Draws the shown range; `ready` holds points of each column decimated already, used when
+    // they are for this range and width.
+    void redraw(DecimatedLog *ready = nullptr);
     void updateReadings();
     void updateTitle();
     void chooseDatalog();
@@ -154,5 +195,16 @@ private:
     QPushButton *m_liveButton = nullptr;
     QPushButton *m_wholeButton = nullptr;
     QLabel *m_timeLabel = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QPushButton *m_cancelButton = nullptr;
+    QLabel *m_note = nullptr;
     QTimer m_refresh;
+
+    DatalogReader m_reader;
+    std::unique_ptr<MessageSink> m_ownMessages;
+    MessageSink *m_messages = nullptr;
+    // Readings under way, the newest last: only it is shown when it ends; those before it were
+    // canceled and are ending.
+    std::vector<std::unique_ptr<Opening>> m_openings;
+    QTimer m_progressTimer;
 };

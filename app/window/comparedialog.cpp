@@ -1,5 +1,7 @@
 #include "window/comparedialog.h"
 
+#include "window/plaintext.h"
+
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -21,14 +23,16 @@ QString absent()
     return CompareTable::tr("—");
 }
 
+// A file's model and lot are its own texts, whatever they hold.
 QString unitLine(const logic::Calibration &c)
 {
-    return CompareTable::tr("%1, lot %2").arg(text(c.unit.model), text(c.unit.lot));
+    return CompareTable::tr("%1, lot %2")
+        .arg(ui::quotedField(text(c.unit.model)), ui::quotedField(text(c.unit.lot)));
 }
 
 QLabel *wrappingLabel(QWidget *parent)
 {
-    auto *label = new QLabel(parent);
+    auto *label = ui::plainLabel(new QLabel(parent));
     label->setWordWrap(true);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     return label;
@@ -102,7 +106,7 @@ QString comparisonHeader(const std::optional<logic::Calibration> &unit,
     QString header = unit ? CompareTable::tr("ECU: %1").arg(unitLine(*unit))
                           : CompareTable::tr("ECU: not connected");
     header += QLatin1Char('\n');
-    header += CompareTable::tr("File: %1 (%2)").arg(unitLine(file), fileName);
+    header += CompareTable::tr("File: %1 (%2)").arg(unitLine(file), ui::quotedField(fileName));
     if (unit && unit->unit.modelByte != file.unit.modelByte)
         header += QLatin1Char('\n') + CompareTable::tr("The file was saved from another model.");
     return header;
@@ -111,7 +115,7 @@ QString comparisonHeader(const std::optional<logic::Calibration> &unit,
 CompareDialog::CompareDialog(const QString &fileName, const CalibrationFile &file, QWidget *parent)
     : QDialog(parent), m_fileName(QFileInfo(fileName).fileName()), m_file(file)
 {
-    setWindowTitle(tr("Compare with %1").arg(m_fileName));
+    setWindowTitle(tr("Compare with %1").arg(ui::quotedField(m_fileName)));
     auto *layout = new QVBoxLayout(this);
     m_header = wrappingLabel(this);
     m_header->setAccessibleName(tr("Units compared"));
@@ -185,7 +189,8 @@ QString skipReasonText(logic::SkipReason reason)
 
 RestoreDialog::RestoreDialog(const RestoreSummary &summary, QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(tr("Restore from %1").arg(QFileInfo(summary.fileName).fileName()));
+    setWindowTitle(
+        tr("Restore from %1").arg(ui::quotedField(QFileInfo(summary.fileName).fileName())));
     auto *layout = new QVBoxLayout(this);
     auto *header = wrappingLabel(this);
     header->setText(
@@ -205,7 +210,8 @@ RestoreDialog::RestoreDialog(const RestoreSummary &summary, QWidget *parent) : Q
 
     QStringList skips;
     for (const logic::RestoreSkip &s : summary.plan.skips)
-        skips << tr("%1 (%2): %3").arg(text(s.label), text(s.file), skipReasonText(s.reason));
+        skips << tr("%1 (%2): %3")
+                     .arg(text(s.label), ui::quotedField(text(s.file)), skipReasonText(s.reason));
     m_skips = wrappingLabel(this);
     m_skips->setText(skips.isEmpty() ? tr("Nothing is left out.")
                                      : tr("Left as the ECU holds it:") + QLatin1Char('\n') +

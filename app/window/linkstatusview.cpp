@@ -4,6 +4,7 @@
 #include "link/portresolver.h"
 #include "window/form.h"
 #include "window/linkevents.h"
+#include "window/plaintext.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -59,6 +60,8 @@ LinkStatusView::LinkStatusView(QStatusBar &bar, Form &form, LinkSession &session
       m_com(com), m_ports(ports), m_now(std::move(now))
 {
     m_label->setObjectName(QStringLiteral("linkStatus"));
+    // It quotes device paths, the system's reasons and the unit's name.
+    ui::plainLabel(m_label);
     m_bar.addWidget(m_label, 1);
     m_bar.setObjectName(QStringLiteral("statusBar"));
     m_bar.setAccessibleName(tr("Link status"));
@@ -154,7 +157,7 @@ QString LinkStatusView::describe(const logic::LinkStatus &s)
     const auto stamped = [&s](const QString &text) {
         return QStringLiteral("%1 %2").arg(clockTime(s.since), text);
     };
-    const QString device = QString::fromStdString(s.device);
+    const QString device = ui::quotedField(QString::fromStdString(s.device));
     QString text;
     switch (s.phase) {
     case logic::LinkPhase::NotConnected:

@@ -1,5 +1,10 @@
 // The chart window's costs. BM_OpenHourDatalog: a datalog of one hour at the line's rate
-// (108,000 rows) read, charted and painted; the target is under 500 ms. BM_LiveRedraw: one
+// (108,000 rows) read, charted and painted; the target is under 500 ms.
+// BM_OpenLargeDatalogInTheBackground: a datalog of about 100 MB opened as the Open button does,
+// on a thread of its own; "window_blocked_max_ms" is the longest the window's thread went
+// without handling its events meanwhile, the charts' first paint included, and
+// "window_busy_max_ms" the most CPU time it spent in one go (on a busy machine the first also
+// counts the time other programs had the CPU). BM_LiveRedraw: one
 // refresh of the shown live charts with half an hour of history, at each span; the window
 // redraws every ChartWindow::refreshInterval() while frames come, so the CPU share of one core
 // the charts take is the figure "cpu_share_pct". The history's memory is the counter
@@ -11,6 +16,8 @@
 #include "window/chartwindow.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,8 +25,18 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <ctime>
+#include <utility>
 
 namespace {
+
+// The CPU time the calling thread has used, in ns.
+qint64 threadCpuNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<qint64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 // The resident memory of this process, in bytes, as the kernel counts it.
 double residentBytes()
@@ -112,6 +129,83 @@ void BM_OpenHourDatalog(benchmark::State &state)
     state.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
 }
 BENCHMARK(BM_OpenHourDatalog)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_OpenLargeDatalogInTheBackground(benchmark::State &state)
+{
+    constexpr qint64 kFileBytes = 100LL * 1000 * 1000;
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("large.csv"));
+    qint64 rows = 0;
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) {
+            state.SkipWithError("cannot write the datalog");
+            return;
+        }
+        const QDateTime start(QDate(2024, 5, 17), QTime(6, 0));
+        file.write(datalogHeaderRecord());
+        QByteArray block;
+        while (file.size() + block.size() < kFileBytes) {
+            block += datalogValueRecord(start.addMSecs(rows * 1000 / 30), rows / 30.0,
+                                        liveAt(static_cast<int>(rows)));
+            ++rows;
+            if (block.size() > 1024 * 1024)
+                file.write(std::exchange(block, {}));
+        }
+        file.write(block);
+    }
+    Setup s;
+    if (!s.make(state))
+        return;
+    double worstMs = 0;
+    double busiestMs = 0;
+    for (auto _ : state) {
+        // A timer due at every turn of the event loop: the gaps between its calls are the times
+        // the window's thread was busy with something else.
+        // The CPU time the thread used between two calls is the time it was busy; the wall
+        // clock's gap also counts the time the system ran other programs instead.
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 longest = 0;
+        qint64 lastCpu = threadCpuNs();
+        qint64 busiest = 0;
+        QTimer tick;
+        tick.setInterval(0);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.nsecsElapsed();
+            const qint64 cpu = threadCpuNs();
+            longest = std::max(longest, now - last);
+            busiest = std::max(busiest, cpu - lastCpu);
+            last = now;
+            lastCpu = cpu;
+        });
+        QEventLoop loop;
+        bool opened = false;
+        const auto finished =
+            QObject::connect(s.charts.get(), &ChartWindow::openingFinished, [&](bool ok) {
+                opened = ok;
+                // The first paint of the log follows.
+                QTimer::singleShot(200, &loop, &QEventLoop::quit);
+            });
+        clock.start();
+        tick.start();
+        s.charts->beginOpening(path);
+        loop.exec();
+        QObject::disconnect(finished);
+        if (!opened) {
+            state.SkipWithError("the datalog was not opened");
+            return;
+        }
+        worstMs = std::max(worstMs, static_cast<double>(longest) / 1e6);
+        busiestMs = std::max(busiestMs, static_cast<double>(busiest) / 1e6);
+        s.charts->followLive();
+    }
+    state.counters["rows"] = static_cast<double>(rows);
+    state.counters["file_MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
+    state.counters["window_blocked_max_ms"] = worstMs;
+    state.counters["window_busy_max_ms"] = busiestMs;
+}
+BENCHMARK(BM_OpenLargeDatalogInTheBackground)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_LiveRedraw(benchmark::State &state)
 {

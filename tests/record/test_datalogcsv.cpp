@@ -3,13 +3,23 @@
 #include "record/walltime.h"
 #include "support/logicframes.h"
 
+#include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,6 +68,56 @@ public:
 
 private:
     QLocale m_saved;
+};
+
+constexpr int kPatienceMs = 20000; // a busy machine; a hang takes longer
+
+QString saved(const QTemporaryDir &dir, const char *name, const QByteArray &bytes)
+{
+    const QString path = dir.filePath(QString::fromLatin1(name));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return {};
+    return path;
+}
+
+// Should the test not get on within kPatienceMs, this opens the named pipe's writing end and
+// closes it again: a reader waiting in open() for a writer goes on and reads the end, and the
+// test fails instead of hanging.
+class PipeRescue
+{
+public:
+    explicit PipeRescue(const QString &pipe)
+        : m_thread([this, name = QFile::encodeName(pipe)] {
+              std::unique_lock lock(m_mutex);
+              if (m_wake.wait_for(lock, std::chrono::milliseconds(kPatienceMs),
+                                  [this] { return m_released; }))
+                  return;
+              m_rescued = true;
+              const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+              if (fd >= 0)
+                  ::close(fd);
+          })
+    {}
+    ~PipeRescue()
+    {
+        release();
+        m_thread.join();
+    }
+    bool release()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_wake.notify_all();
+        return !m_rescued;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_released = false;
+    bool m_rescued = false;
+    std::thread m_thread;
 };
 
 } // namespace
@@ -250,4 +310,124 @@ TEST(DatalogCsv, AFileThatCannotBeReadIsNamed)
     file.close();
     EXPECT_FALSE(readDatalog(bad, &error));
     EXPECT_TRUE(error.startsWith(bad + QStringLiteral(": Line 2"))) << error.toStdString();
+}
+
+TEST(DatalogCsv, AFileCutShortIsReadUpToItsLastCompleteRow)
+{
+    const QByteArray header = "time,elapsed (s),speed (r/min),event\r\n";
+    const QByteArray row = "2024-05-17T12:00:01.020+02:00,0.5,850.0,\r\n";
+    const QByteArray event = "2024-05-17T12:00:01.520+02:00,1.0,,\"link lost, reply\"\r\n";
+    const QByteArray partial = "2024-05-17T12:00:02.020+02:00,1.5,85";
+    const QByteArray nuls(4096, '\0');
+    struct Case
+    {
+        const char *what;
+        QByteArray text;
+        std::size_t rows;
+        qint64 leftOut;
+        bool strictlyRefused = true; // read strictly, as a log just written is checked
+    };
+    const Case cases[] = {
+        {"whole", header + row + event + row, 3, 0, false},
+        {"a partial last row", header + row + row + partial, 2, partial.size()},
+        {"a tail of NUL bytes", header + row + row + nuls, 2, nuls.size()},
+        {"both", header + row + partial + nuls, 1, partial.size() + nuls.size()},
+        {"cut inside a quoted event", header + row + event.first(45), 1, 45},
+        // Its last value could be cut in two: only its line end tells.
+        {"a whole row without its line end", header + row + row.chopped(2), 1, row.size() - 2,
+         false},
+        {"nothing after the header but NUL bytes", header + nuls, 0, nuls.size()},
+    };
+    QTemporaryDir dir;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString path = saved(dir, "cut.csv", c.text);
+        DatalogReading reading;
+        QString error;
+        const auto table = readDatalog(path, &error, &reading);
+        ASSERT_TRUE(table) << error.toStdString();
+        EXPECT_EQ(table->rowCount(), c.rows);
+        EXPECT_EQ(reading.bytesLeftOut, c.leftOut);
+        EXPECT_EQ(reading.permille, 1000);
+        if (c.rows > 0) {
+            EXPECT_EQ(table->values[0][0], 850.0);
+        }
+        EXPECT_EQ(!readDatalog(path, &error), c.strictlyRefused);
+    }
+}
+
+TEST(DatalogCsv, OnlyARegularFileIsReadAndNothingWaitsOnAPipe)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe.csv"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString folder = dir.filePath(QStringLiteral("folder.csv"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString link = dir.filePath(QStringLiteral("link.csv"));
+    ASSERT_TRUE(QFile::link(pipe, link));
+    struct Case
+    {
+        const char *what;
+        QString path;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"a named pipe nobody writes", pipe, "is a named pipe, not a datalog file"},
+        {"a link to it", link, "is a named pipe, not a datalog file"},
+        {"a folder", folder, "is a folder, not a datalog file"},
+        {"a device", QStringLiteral("/dev/null"), "is a device, not a datalog file"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        PipeRescue rescue(pipe);
+        DatalogReading reading;
+        QString error;
+        EXPECT_FALSE(readDatalog(c.path, &error, &reading));
+        EXPECT_TRUE(rescue.release()) << "the reading waited for a writer of the pipe";
+        EXPECT_TRUE(error.contains(c.path)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromUtf8(c.message))) << error.toStdString();
+    }
+}
+
+TEST(DatalogCsv, AFileLargerThanADatalogCanBeIsRefusedUnread)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("huge.csv"));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("time,elapsed (s),event\r\n");
+        // Sparse: no disk is used.
+        ASSERT_TRUE(file.resize(kMaxDatalogBytes + 1024 * 1024));
+    }
+    DatalogReading reading;
+    QString error;
+    EXPECT_FALSE(readDatalog(path, &error, &reading));
+    EXPECT_TRUE(error.contains(path)) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("is 257.0 MB large; a datalog of more than 256 MB")))
+        << error.toStdString();
+    EXPECT_EQ(reading.permille, 0) << "nothing was read";
+}
+
+TEST(DatalogCsv, AReadingAskedToStopStops)
+{
+    QByteArray text = "time,elapsed (s),speed (r/min),event\r\n";
+    for (int i = 0; i < 20000; ++i)
+        text += "t," + QByteArray::number(i) + ",850.0,\r\n";
+    QTemporaryDir dir;
+    const QString path = saved(dir, "long.csv", text);
+    DatalogReading reading;
+    reading.cancel = true;
+    QString error;
+    EXPECT_FALSE(readDatalog(path, &error, &reading));
+    EXPECT_TRUE(error.contains(QStringLiteral("canceled"))) << error.toStdString();
+    // Stopped while parsing as well.
+    DatalogReading parsing;
+    parsing.cancel = true;
+    EXPECT_FALSE(parseDatalog(text, &error, &parsing));
+    EXPECT_TRUE(error.contains(QStringLiteral("canceled"))) << error.toStdString();
+    DatalogReading whole;
+    const auto table = readDatalog(path, &error, &whole);
+    ASSERT_TRUE(table) << error.toStdString();
+    EXPECT_EQ(table->rowCount(), 20000u);
 }

@@ -12,7 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +32,54 @@ QByteArray fileBytes(const QString &path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// Should the test not get on within kPatienceMs, this reads the named pipe empty from then on:
+// a writer stuck on it gets on, and the test fails instead of hanging.
+class PipeRescue
+{
+public:
+    explicit PipeRescue(int readEnd) : m_thread([this, readEnd] { run(readEnd); }) {}
+    ~PipeRescue()
+    {
+        release();
+        m_thread.join();
+    }
+    void release()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_released = true;
+        m_wake.notify_all();
+    }
+    bool rescued()
+    {
+        const std::lock_guard lock(m_mutex);
+        return m_rescued;
+    }
+
+private:
+    void run(int readEnd)
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_wake.wait_for(lock, std::chrono::milliseconds(kPatienceMs),
+                            [this] { return m_released; }))
+            return;
+        m_rescued = true;
+        while (!m_released) {
+            lock.unlock();
+            pollfd ready{readEnd, POLLIN, 0};
+            char buffer[65536];
+            if (::poll(&ready, 1, 50) > 0)
+                (void)!::read(readEnd, buffer, sizeof buffer);
+            lock.lock();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_released = false;
+    bool m_rescued = false;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -189,4 +246,38 @@ TEST(LogFileWriter, StartedAgainOnTheSameFileNothingOfTheEarlierRunShowsThrough)
     const QByteArray text = fileBytes(path);
     EXPECT_EQ(text.size(), last.size());
     EXPECT_TRUE(text == last) << "the earlier rounds show through";
+}
+
+TEST(LogFileWriter, AFileStuckOnAPipeNobodyReadsIsLeftBehindAndNothingWaitsForIt)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // A reader that never reads: the pipe takes what fits in its buffer, then nothing.
+    const int readEnd = ::open(QFile::encodeName(pipe).constData(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(readEnd, 0);
+    {
+        PipeRescue rescue(readEnd);
+        LogFileWriter writer;
+        ASSERT_TRUE(writer.open(pipe, nullptr));
+        writer.append(QByteArray(4 * LogFileWriter::kHandOverBytes, 'a'));
+        // Started again on the same name while the first file's thread is stuck: opens at once.
+        QString error;
+        ASSERT_TRUE(writer.open(pipe, &error)) << error.toStdString();
+        writer.append(QByteArray(LogFileWriter::kHandOverBytes, 'b'));
+
+        const QStringList left = writer.finish();
+        EXPECT_FALSE(rescue.rescued()) << "the window's thread waited for a stuck file";
+        ASSERT_EQ(left.size(), 2) << left.join(QLatin1Char('\n')).toStdString();
+        for (const QString &message : left) {
+            EXPECT_TRUE(message.contains(QDir::toNativeSeparators(pipe))) << message.toStdString();
+            EXPECT_TRUE(message.contains(QStringLiteral("may be incomplete")))
+                << message.toStdString();
+        }
+        EXPECT_FALSE(writer.isOpen());
+        EXPECT_TRUE(writer.finish().isEmpty()) << "reported once";
+    }
+    // The reader goes: the threads left behind fail with a broken pipe and end by themselves,
+    // without a signal that would end the program.
+    ::close(readEnd);
 }

@@ -4,15 +4,34 @@
 
 #include "windowfixture.h"
 
+#include "calibration/calibrationfile.h"
 #include "logic/chartaxis.h"
 #include "record/datalogcsv.h"
 #include "window/chartwindow.h"
+#include "window/comparedialog.h"
+#include "window/messageboxsink.h"
+#include "window/plaintext.h"
 
 #include <QComboBox>
 #include <QFile>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QThread>
 #include <QTimeZone>
 #include <QWheelEvent>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -111,7 +130,301 @@ private:
     QByteArray m_text;
 };
 
+// A live-value row of the datalog whose time column holds `time`, whatever it is.
+QByteArray rowWithTime(const QString &time, double elapsed)
+{
+    logic::LiveValues live;
+    live.engineSpeed = 1000;
+    live.cylinderMask = 0xFF;
+    const QByteArray row =
+        datalogValueRecord(kWallClock.addMSecs(qRound64(elapsed * 1000)), elapsed, live);
+    return csvField(time) + row.mid(row.indexOf(','));
+}
+
+// A named pipe that tells whether anything opened it to read: such an opener waits in open()
+// until a writer comes, and the probe, trying every few milliseconds, comes, and leaves at once
+// (the opener reads the pipe's end).
+class PipeProbe
+{
+public:
+    explicit PipeProbe(const QTemporaryDir &dir) : m_path(dir.filePath(QStringLiteral("probe")))
+    {
+        m_made = ::mkfifo(QFile::encodeName(m_path).constData(), 0600) == 0;
+        m_thread = std::thread([this, name = QFile::encodeName(m_path)] {
+            while (!m_stop) {
+                const int fd = ::open(name.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    m_opened = true;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+    }
+    ~PipeProbe()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    QString path() const { return m_path; }
+    bool made() const { return m_made; }
+    bool opened() const { return m_opened; }
+
+private:
+    QString m_path;
+    bool m_made = false;
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_opened{false};
+    std::thread m_thread;
+};
+
+// What a file or the command line could hold to make a label load a file (the probe's pipe
+// stands for /dev/zero, which would be read until the memory runs out), change what is read, or
+// crowd out the rest of a message.
+std::vector<QString> hostileTexts(const QString &probe)
+{
+    QString longField = QStringLiteral("<i>");
+    longField += QString(10000 - 7, QLatin1Char('y'));
+    longField += QStringLiteral("</i>");
+    return {QStringLiteral("<img src=%1>").arg(probe), QStringLiteral("<b>x</b>"), longField};
+}
+
+// Calls `inspect` with the first message box shown, and closes it.
+void inspectNextBox(std::function<void(QMessageBox &)> inspect)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, inspect] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (box && box->isVisible()) {
+                inspect(*box);
+                box->done(0);
+                timer->deleteLater();
+                return;
+            }
+        }
+    });
+    timer->start();
+}
+
 } // namespace
+
+TEST_F(ChartsTest, TextFromOutsideIsShownAsItIsInLabelsBoxesAndTooltips)
+{
+    QTemporaryDir dir;
+    const PipeProbe probe(dir);
+    ASSERT_TRUE(probe.made());
+    const std::vector<QString> texts = hostileTexts(probe.path());
+    EXPECT_EQ(ui::quotedField(texts[2]), QStringLiteral("<i>") + QString(36, QLatin1Char('y')) +
+                                             QChar(0x2026) + QString(36, QLatin1Char('y')) +
+                                             QStringLiteral("</i>"));
+    showCharts();
+    for (const QString &text : texts) {
+        SCOPED_TRACE(text.left(40).toStdString());
+        const QString shown = ui::quotedField(text);
+        EXPECT_LE(shown.size(), ui::kQuotedFieldLength);
+
+        // The datalog's time column in the cursor's reading.
+        const QString path =
+            DatalogFile().raw(rowWithTime(text, 0)).raw(rowWithTime(text, 1)).save(dir, "log.csv");
+        QString error;
+        ASSERT_TRUE(charts->openDatalog(path, &error)) << error.toStdString();
+        charts->setCursorTime(0.0);
+        auto *cursor = charts->findChild<QLabel *>(QStringLiteral("ChartTime"));
+        ASSERT_TRUE(cursor);
+        EXPECT_EQ(cursor->textFormat(), Qt::PlainText);
+        EXPECT_EQ(cursor->text(), QStringLiteral("Cursor 0:00.000 (%1)").arg(shown));
+        charts->refresh();
+        (void)charts->grab(); // laid out and painted
+
+        // A message box, made and shown.
+        const auto box =
+            makeMessageBox(QMessageBox::Warning, QStringLiteral("Charts"), text, {}, charts.get());
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        EXPECT_EQ(box->text(), text);
+        auto *boxLabel = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label"));
+        ASSERT_TRUE(boxLabel);
+        EXPECT_EQ(boxLabel->textFormat(), Qt::PlainText);
+        box->show();
+        (void)box->grab();
+        box->close();
+
+        // The window's boxes, as the tool shows them: modal, until closed.
+        QString boxText;
+        Qt::TextFormat boxFormat = Qt::AutoText;
+        inspectNextBox([&](QMessageBox &shownBox) {
+            boxText = shownBox.text();
+            boxFormat = shownBox.textFormat();
+            (void)shownBox.grab();
+        });
+        MessageBoxSink(charts.get()).warn(QStringLiteral("Charts"), text);
+        EXPECT_EQ(boxText, text);
+        EXPECT_EQ(boxFormat, Qt::PlainText);
+
+        // A calibration file's model and lot, and its name, in the comparison.
+        CalibrationFile file;
+        file.calibration.unit.model = text.toStdString();
+        file.calibration.unit.lot = text.toStdString();
+        CompareDialog compare(QStringLiteral("/media/usb/<b>unit<b>.orvcal"), file, charts.get());
+        EXPECT_EQ(
+            compare.headerText(),
+            QStringLiteral("ECU: not connected\nFile: %1, lot %1 (<b>unit<b>.orvcal)").arg(shown));
+        for (QLabel *label : compare.findChildren<QLabel *>())
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+        compare.show();
+        (void)compare.grab();
+        compare.close();
+
+        // A tooltip reads as the text itself.
+        const QString tip = ui::plainToolTip(text);
+        QTextDocument document;
+        if (Qt::mightBeRichText(tip))
+            document.setHtml(tip);
+        else
+            document.setPlainText(tip);
+        EXPECT_EQ(document.toPlainText(), text);
+    }
+    EXPECT_FALSE(probe.opened()) << "a text from outside was taken for markup and loaded";
+}
+
+TEST_F(ChartsTest, ADatalogIsReadOffTheWindowsThreadWhileTheLinkRuns)
+{
+    QTemporaryDir dir;
+    const QString path =
+        DatalogFile().values(0, 1000, 0.5).values(1, 1100, 0.6).save(dir, "run.csv");
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool started = false, go = false;
+    QThread *readOn = nullptr;
+    charts->setDatalogReader([&](const QString &file, QString *error, DatalogReading &reading) {
+        {
+            std::unique_lock lock(mutex);
+            readOn = QThread::currentThread();
+            started = true;
+            wake.notify_all();
+            // Read on the window's thread, this would wait in vain for the test to go on.
+            wake.wait_for(lock, std::chrono::milliseconds(kPatienceMs), [&] { return go; });
+        }
+        return readDatalog(file, error, &reading);
+    });
+    charts->setMessageSink(boxes);
+    showCharts();
+    connectLink();
+    QSignalSpy lost(&window->session(), &LinkSession::linkLost);
+    QSignalSpy finished(charts.get(), &ChartWindow::openingFinished);
+
+    charts->beginOpening(path);
+    EXPECT_TRUE(charts->isOpening());
+    EXPECT_TRUE(charts->findChild<QProgressBar *>(QStringLiteral("ChartOpening"))->isVisible());
+    EXPECT_TRUE(charts->findChild<QPushButton *>(QStringLiteral("ChartCancel"))->isVisible());
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(
+            wake.wait_for(lock, std::chrono::milliseconds(kPatienceMs), [&] { return started; }));
+        EXPECT_NE(readOn, QCoreApplication::instance()->thread());
+    }
+    // Meanwhile the window takes the line's frames and charts them.
+    receiveAt({{0, 5000}, {1000, 2500}});
+    EXPECT_EQ(charts->liveHistory().size(), 2u);
+    EXPECT_EQ(charts->mode(), ChartWindow::Mode::Live);
+    {
+        const std::lock_guard lock(mutex);
+        go = true;
+        wake.notify_all();
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, kPatienceMs));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_FALSE(charts->isOpening());
+    EXPECT_EQ(charts->mode(), ChartWindow::Mode::Datalog);
+    EXPECT_EQ(charts->datalogPath(), path);
+    EXPECT_FALSE(charts->findChild<QProgressBar *>(QStringLiteral("ChartOpening"))->isVisible());
+    EXPECT_TRUE(boxes.boxes.empty());
+    EXPECT_TRUE(lost.isEmpty()) << "the link was reset";
+}
+
+TEST_F(ChartsTest, AnOpeningCanBeCanceledAndWhatWasShownStays)
+{
+    QTemporaryDir dir;
+    const QString path = DatalogFile().values(0, 1000, 0.5).save(dir, "slow.csv");
+    charts->setDatalogReader([](const QString &file, QString *error, DatalogReading &reading) {
+        // A reading that takes until it is canceled.
+        QDeadlineTimer deadline(kPatienceMs);
+        while (!reading.cancel && !deadline.hasExpired())
+            QThread::msleep(5);
+        return readDatalog(file, error, &reading);
+    });
+    charts->setMessageSink(boxes);
+    showCharts();
+    QSignalSpy finished(charts.get(), &ChartWindow::openingFinished);
+    charts->beginOpening(path);
+    charts->findChild<QPushButton *>(QStringLiteral("ChartCancel"))->click();
+    EXPECT_FALSE(charts->isOpening());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, kPatienceMs));
+    EXPECT_FALSE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(charts->openingNote(), QStringLiteral("Opening slow.csv was canceled."));
+    EXPECT_EQ(charts->mode(), ChartWindow::Mode::Live);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(ChartsTest, ADatalogCutShortOpensWithWhatItHolds)
+{
+    QTemporaryDir dir;
+    const QByteArray partial = "2024-05-17T14:03:11.000+01:00,2.000,10";
+    const QByteArray nuls(1000, '\0');
+    const QString path = DatalogFile()
+                             .values(0, 1000, 0.5)
+                             .values(1, 1100, 0.6)
+                             .raw(partial + nuls)
+                             .save(dir, "cut.csv");
+    charts->setMessageSink(boxes);
+    QSignalSpy finished(charts.get(), &ChartWindow::openingFinished);
+    charts->beginOpening(path);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, kPatienceMs));
+    EXPECT_TRUE(finished.at(0).at(0).toBool());
+    EXPECT_EQ(charts->shownRange(), (logic::TimeRange{0, 1}));
+    EXPECT_EQ(charts->openingNote(),
+              QStringLiteral("cut.csv ends cut short: its last %1 bytes were left out.")
+                  .arg(partial.size() + nuls.size()));
+    auto *note = charts->findChild<QLabel *>(QStringLiteral("ChartNote"));
+    EXPECT_EQ(note->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(ChartsTest, WhatIsNoDatalogFileIsRefusedWithAMessage)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("folder.csv"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString huge = dir.filePath(QStringLiteral("huge.csv"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(kMaxDatalogBytes + 1024 * 1024)); // sparse: no disk is used
+    }
+    struct Case
+    {
+        QString path;
+        const char *message;
+    };
+    const Case cases[] = {
+        {folder, "is a folder, not a datalog file"},
+        {huge, "is 257.0 MB large; a datalog of more than 256 MB is not opened"},
+    };
+    charts->setMessageSink(boxes);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.message);
+        boxes.boxes.clear();
+        QSignalSpy finished(charts.get(), &ChartWindow::openingFinished);
+        charts->beginOpening(c.path);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, kPatienceMs));
+        EXPECT_FALSE(finished.at(0).at(0).toBool());
+        ASSERT_EQ(boxes.boxes.size(), 1u);
+        EXPECT_TRUE(boxes.boxes[0].second.contains(QString::fromUtf8(c.message)))
+            << boxes.boxes[0].second.toStdString();
+        EXPECT_EQ(charts->mode(), ChartWindow::Mode::Live);
+    }
+}
 
 TEST_F(ChartsTest, EachLiveFrameBecomesASampleOfEveryValue)
 {
