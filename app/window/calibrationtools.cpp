@@ -7,6 +7,8 @@
 #include "window/dispids.h"
 #include "window/editorpanel.h"
 #include "window/mainwindow.h"
+#include "window/messageboxsink.h"
+#include "window/plaintext.h"
 #include "window/savefiledialog.h"
 
 #include <QAction>
@@ -42,9 +44,8 @@ CalibrationTools::Services withDefaults(CalibrationTools::Services s)
         };
     if (!s.ask)
         s.ask = [](QWidget *parent, const QString &title, const QString &question) {
-            return QMessageBox::question(parent, title, question,
-                                         QMessageBox::Yes | QMessageBox::Cancel,
-                                         QMessageBox::Cancel) == QMessageBox::Yes;
+            return askQuestion(parent, title, question, QMessageBox::Yes | QMessageBox::Cancel,
+                               QMessageBox::Cancel) == QMessageBox::Yes;
         };
     if (!s.confirmRestore)
         s.confirmRestore = [](QWidget *parent, const RestoreSummary &summary) {
@@ -53,11 +54,11 @@ CalibrationTools::Services withDefaults(CalibrationTools::Services s)
         };
     if (!s.inform)
         s.inform = [](QWidget *parent, const QString &title, const QString &message) {
-            QMessageBox::information(parent, title, message, QMessageBox::Ok);
+            showInformation(parent, title, message);
         };
     if (!s.warn)
         s.warn = [](QWidget *parent, const QString &title, const QString &message) {
-            QMessageBox::warning(parent, title, message, QMessageBox::Ok);
+            showWarning(parent, title, message);
         };
     if (!s.now)
         s.now = [] { return QDateTime::currentDateTime(); };
@@ -390,12 +391,13 @@ void CalibrationTools::save()
     file.program = CalibrationFile::programName();
     QString error;
     if (!file.save(path, &error)) {
-        m_services.warn(&m_window, title,
-                        tr("The calibration could not be saved to %1:\n%2").arg(path, error));
+        m_services.warn(
+            &m_window, title,
+            tr("The calibration could not be saved to %1:\n%2").arg(ui::quotedField(path), error));
         return;
     }
-    QString message =
-        tr("Calibration saved to %1 at %2").arg(QFileInfo(path).fileName(), timeText());
+    QString message = tr("Calibration saved to %1 at %2")
+                          .arg(ui::quotedField(QFileInfo(path).fileName()), timeText());
     if (now->table == logic::TableState::NotRead)
         message += tr(" (the turbo table was not read)");
     emit statusMessage(message);
@@ -407,7 +409,7 @@ std::optional<CalibrationFile> CalibrationTools::openFile(const QString &title, 
     if (path.isEmpty())
         return std::nullopt;
     m_folder = QFileInfo(path).absolutePath();
-    *fileName = QFileInfo(path).fileName();
+    *fileName = ui::quotedField(QFileInfo(path).fileName());
     CalibrationRead read = CalibrationFile::load(path);
     if (!read.file) {
         m_services.warn(&m_window, title, tr("%1 cannot be used:\n%2").arg(*fileName, read.error));

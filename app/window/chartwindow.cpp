@@ -16,6 +16,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
@@ -560,6 +561,14 @@ void ChartWindow::setNote(const QString &text)
 
 void ChartWindow::chooseDatalog()
 {
+    if (m_window.isYielding()) {
+        // The file dialog would hold the decode that let this click run.
+        m_window.outsideYield([self = QPointer<ChartWindow>(this)] {
+            if (self)
+                self->chooseDatalog();
+        });
+        return;
+    }
     const QString path = QFileDialog::getOpenFileName(this, tr("Open datalog"), QString(),
                                                       tr("Datalogs (*.csv);;All files (*)"));
     if (path.isEmpty())

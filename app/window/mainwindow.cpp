@@ -21,6 +21,7 @@
 #include "window/linkview.h"
 #include "window/messageboxsink.h"
 #include "window/pictures.h"
+#include "window/plaintext.h"
 #include "window/receiver.h"
 #include "window/servicemode.h"
 #include "window/switches.h"
@@ -181,7 +182,7 @@ void MainWindow::startUp()
     // Port "1" is chosen until the technician picks another. Its tooltip says what each number
     // means, built afresh whenever it shows.
     m_form.ComPort->setCurrentIndex(0);
-    m_form.ComPort->setToolTip(portToolTip(*m_services.ports));
+    m_form.ComPort->setToolTip(ui::plainToolTip(portToolTip(*m_services.ports)));
 
     // The form holds the first table cell; the other 17 are its copies.
     createTableCells();
@@ -342,7 +343,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
             guarded([&] { onKeyPreview(watched, key->text()); });
     } else if (watched == m_form.ComPort && event->type() == QEvent::ToolTip) {
         // A link made since start-up shows too.
-        m_form.ComPort->setToolTip(portToolTip(*m_services.ports));
+        m_form.ComPort->setToolTip(ui::plainToolTip(portToolTip(*m_services.ports)));
     } else if (watched == m_form.LabWeb && event->type() == QEvent::MouseButtonRelease) {
         if (m_form.LabWeb->rect().contains(static_cast<QMouseEvent *>(event)->position().toPoint()))
             guarded([this] { onLabWebClick(); });

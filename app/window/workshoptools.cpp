@@ -8,6 +8,8 @@
 #include "window/comparedialog.h"
 #include "window/datalog.h"
 #include "window/mainwindow.h"
+#include "window/messageboxsink.h"
+#include "window/plaintext.h"
 #include "window/savefiledialog.h"
 
 #include <QAction>
@@ -17,6 +19,7 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QStatusBar>
 
 WorkshopTools::WorkshopTools(MainWindow &window, QObject *parent)
@@ -33,7 +36,7 @@ WorkshopTools::WorkshopTools(MainWindow &window, Services services, QObject *par
         };
     if (!m_services.warn)
         m_services.warn = [](QWidget *parent, const QString &title, const QString &text) {
-            QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+            showWarning(parent, title, text);
         };
     if (!m_services.assignAdapters)
         m_services.assignAdapters = [](QWidget *parent) {
@@ -51,7 +54,13 @@ WorkshopTools::WorkshopTools(MainWindow &window, Services services, QObject *par
     m_window.addFileSeparator();
     m_datalogAction = m_window.addFileAction(tr("Start datalog\u2026"));
     m_datalogAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
-    connect(m_datalogAction, &QAction::triggered, this, &WorkshopTools::toggleDatalog);
+    // A dialog may open: never inside a handler that lets events run (a decode's).
+    connect(m_datalogAction, &QAction::triggered, this, [this] {
+        m_window.outsideYield([self = QPointer<WorkshopTools>(this)] {
+            if (self)
+                self->toggleDatalog();
+        });
+    });
 
     m_charts = std::make_unique<ChartWindow>(m_window);
     QMenu *view = m_window.addMenu(tr("&View"));
@@ -61,9 +70,14 @@ WorkshopTools::WorkshopTools(MainWindow &window, Services services, QObject *par
 
     QAction *assign = m_window.assignAdaptersAction();
     assign->setEnabled(true);
-    connect(assign, &QAction::triggered, this, [this] { m_services.assignAdapters(&m_window); });
+    connect(assign, &QAction::triggered, this, [this] {
+        m_window.outsideYield([self = QPointer<WorkshopTools>(this)] {
+            if (self)
+                self->m_services.assignAdapters(&self->m_window);
+        });
+    });
 
-    m_toolStatus = new QLabel(m_window.statusBar());
+    m_toolStatus = ui::plainLabel(new QLabel(m_window.statusBar()));
     m_toolStatus->setObjectName(QStringLiteral("toolStatus"));
     m_toolStatus->hide();
     m_window.statusBar()->addPermanentWidget(m_toolStatus);
@@ -74,7 +88,7 @@ WorkshopTools::WorkshopTools(MainWindow &window, Services services, QObject *par
                 m_toolStatus->setVisible(!text.isEmpty());
             });
 
-    m_recording = new QLabel(m_window.statusBar());
+    m_recording = ui::plainLabel(new QLabel(m_window.statusBar()));
     m_recording->setObjectName(QStringLiteral("recordingStatus"));
     m_recording->hide();
     m_window.statusBar()->addPermanentWidget(m_recording);
@@ -86,7 +100,10 @@ WorkshopTools::WorkshopTools(MainWindow &window, Services services, QObject *par
     connect(m_capture.get(), &LineCapture::sizeChanged, this, &WorkshopTools::showRecording);
     const auto warnFailed = [this](const QString &message) {
         showRecording();
-        m_services.warn(&m_window, tr("Orvane"), message);
+        m_window.outsideYield([self = QPointer<WorkshopTools>(this), message] {
+            if (self)
+                self->m_services.warn(&self->m_window, tr("Orvane"), message);
+        });
     };
     connect(m_datalog.get(), &Datalog::failed, this, warnFailed);
     connect(m_capture.get(), &LineCapture::failed, this, warnFailed);
@@ -141,7 +158,7 @@ void WorkshopTools::showRecording()
     QStringList parts;
     if (m_datalog->isRunning())
         parts << tr("Datalog %1: %2")
-                     .arg(QFileInfo(m_datalog->path()).fileName(),
+                     .arg(ui::quotedField(QFileInfo(m_datalog->path()).fileName()),
                           locale.formattedDataSize(m_datalog->size()));
     if (m_capture->isRunning())
         parts << tr("Capture: %1").arg(locale.formattedDataSize(m_capture->size()));

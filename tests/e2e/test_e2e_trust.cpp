@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QEventLoop>
+#include <QLineEdit>
 #include <QSignalSpy>
 
 #include <fstream>
@@ -68,7 +69,7 @@ TEST_F(EndToEnd, ChangesSentBeforeASilenceAreStillAskedAboutAndStoredOnClose)
     EXPECT_TRUE(boxes.questions[0].text.contains(
         QStringLiteral("Ad/RPM %1 \u2192 %2").arg(before).arg(before + 1)))
         << boxes.questions[0].text.toStdString();
-    expectLogLine(QStringLiteral(" write AA 55 48 07 1A 68 checksum=ok"));
+    expectLogLine(QStringLiteral(" write\\s+AA 55 48 07 1A 68 checksum=ok"));
 }
 
 namespace {
@@ -143,10 +144,13 @@ TEST_F(RestoreUnderWay, AQuestionLeftOpenDuringARestoreCostsNeitherTheLinkNorThe
         flash << ecusim::flashText({ecusim::Unit::Ign6, image});
     }
     ASSERT_TRUE(sim.reloadFlash());
-    ASSERT_TRUE(waitFor([&] {
-        const auto now = tools->reported();
-        return now && now->find("adLoad") && now->find("adLoad")->bytes == std::vector<std::uint8_t>{20};
-    }, 5000));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const auto now = tools->reported();
+            return now && now->find("adLoad") &&
+                   now->find("adLoad")->bytes == std::vector<std::uint8_t>{20};
+        },
+        5000));
 
     QSignalSpy progress(tools.get(), &CalibrationTools::restoreProgress);
     QSignalSpy finished(tools.get(), &CalibrationTools::restoreFinished);

@@ -584,3 +584,101 @@ TEST_F(CalibrationWindow, ComparisonFollowsTheStream)
     EXPECT_EQ(dialog->table()->item(0, CompareTable::Unit)->text(), "—");
     EXPECT_TRUE(dialog->headerText().startsWith("ECU: not connected"));
 }
+
+// What a restore sends is what the technician agreed to: when the unit's values or the unit
+// itself changed while the confirmation was open, the restore as it stands now is asked again.
+TEST_F(CalibrationWindow, RestoreAsksAgainWhenWhatItWouldSendChanged)
+{
+    FrameBuilder wanted = sixCylinders();
+    at(wanted, 3, 800, 2);
+    at(wanted, 11, 20);
+    struct Case
+    {
+        const char *what;
+        std::function<void()> meanwhile; // while the first confirmation is open
+        int confirmations;
+        const char *note; // in the second one
+        std::size_t writes;
+    };
+    const Case cases[] = {
+        {"nothing changed", [] {}, 1, "", 2},
+        {"the unit's values changed",
+         [&] {
+             FrameBuilder moved = sixCylinders();
+             at(moved, 11, 20); // Ad/Load is already what the file holds
+             receive(moved.bytes());
+         },
+         2, "values changed", 1},
+        {"another unit answered",
+         [&] {
+             timers.fire(form().TimOut);
+             connectLink();
+             FrameBuilder other = sixCylinders();
+             at(other, 14, kLot + 1, 2);
+             receive(other.bytes());
+         },
+         2, "Another unit answered", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        connectLink();
+        receive(sixCylinders().bytes());
+        writeFile(calibrationOf(wanted), path);
+        std::vector<RestoreSummary> summaries;
+        duringDialog = [&] {
+            summaries.push_back(*confirmed);
+            if (summaries.size() == 1)
+                c.meanwhile();
+        };
+        tools->restoreAction()->trigger();
+        ASSERT_EQ(static_cast<int>(summaries.size()), c.confirmations);
+        EXPECT_TRUE(summaries[0].changedNote.isEmpty());
+        EXPECT_TRUE(summaries.back().changedNote.contains(QLatin1String(c.note)))
+            << summaries.back().changedNote.toStdString();
+        ASSERT_TRUE(tools->restoring());
+        EXPECT_EQ(static_cast<std::size_t>(tools->unfinishedRestore().isEmpty() ? 0 : 1), 1u);
+        for (std::size_t i = 0; i < c.writes + 2; ++i)
+            receive(sixCylinders().bytes());
+        EXPECT_EQ(parameterFramesSent().size(), c.writes)
+            << "what was sent is the plan last agreed to";
+    }
+}
+
+// Store and close while a restore runs says it is not finished and offers to stay.
+TEST_F(CalibrationWindow, StoreAndCloseDuringARestoreSaysItIsUnfinished)
+{
+    for (const bool stay : {true, false}) {
+        SCOPED_TRACE(stay ? "Cancel" : "Store and close");
+        TearDown();
+        SetUp();
+        boxes.questions.clear();
+        programEnds = 0;
+        connectLink();
+        FrameBuilder wanted = sixCylinders();
+        at(wanted, 3, 800, 2);
+        at(wanted, 11, 20);
+        at(wanted, 9, 1024, 2);
+        receive(sixCylinders().bytes());
+        writeFile(calibrationOf(wanted), path);
+        tools->restoreAction()->trigger();
+        receive(sixCylinders().bytes());
+        ASSERT_EQ(parameterFramesSent().size(), 1u);
+
+        boxes.answers = {0, stay ? 1 : 0};
+        window->close();
+        settle();
+        ASSERT_EQ(boxes.questions.size(), 2u);
+        EXPECT_TRUE(boxes.questions[1].text.contains(
+            QStringLiteral("is not finished: 1 of 3 settings were sent")))
+            << boxes.questions[1].text.toStdString();
+        EXPECT_EQ(boxes.questions[1].answers.back().text, "Cancel");
+        const auto writes = std::count(fake->outputs().begin(), fake->outputs().end(),
+                                       protocol::commandFrame(protocol::kCmdWrite));
+        EXPECT_EQ(writes, stay ? 0 : 1);
+        EXPECT_EQ(programEnds, stay ? 0 : 1);
+        if (stay)
+            EXPECT_TRUE(tools->restoring()) << "Cancel leaves the restore going";
+    }
+}
