@@ -678,7 +678,8 @@ TEST_F(CalibrationWindow, StoreAndCloseDuringARestoreSaysItIsUnfinished)
                                        protocol::commandFrame(protocol::kCmdWrite));
         EXPECT_EQ(writes, stay ? 0 : 1);
         EXPECT_EQ(programEnds, stay ? 0 : 1);
-        if (stay)
+        if (stay) {
             EXPECT_TRUE(tools->restoring()) << "Cancel leaves the restore going";
+        }
     }
 }
