@@ -3,6 +3,7 @@
 #include "window/commandline.h"
 #include "window/help.h"
 #include "window/mainwindow.h"
+#include "window/messageboxsink.h"
 #include "window/signalwatcher.h"
 #include "window/workshoptools.h"
 
@@ -22,12 +23,16 @@ int runWindow(int &argc, char *argv[], const StartOptions &options, int *endedBy
     ControlLoader controls;
     QString error;
     if (!controls.load(&error)) {
-        QMessageBox::critical(nullptr, QStringLiteral("Orvane"), error);
+        makeMessageBox(QMessageBox::Critical, QStringLiteral("Orvane"), error, QMessageBox::Ok,
+                       nullptr)
+            ->exec();
         return 1;
     }
     MainWindow window(controls);
     if (!window.isReady()) {
-        QMessageBox::critical(nullptr, QStringLiteral("Orvane"), window.loadError());
+        makeMessageBox(QMessageBox::Critical, QStringLiteral("Orvane"), window.loadError(),
+                       QMessageBox::Ok, nullptr)
+            ->exec();
         return 1;
     }
     WorkshopTools tools(window);
