@@ -1,5 +1,7 @@
 #include "link/settingsfile.h"
 
+#include "posix/filedescriptor.h"
+
 #include "logic/inifile.h"
 
 #include <QDir>
@@ -44,23 +46,6 @@ QString tooLarge()
     return QObject::tr("it is larger than %1, too large for a settings file")
         .arg(QLocale().formattedDataSize(kMaxSettingsFileSize));
 }
-
-class Descriptor
-{
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor &) = delete;
-    Descriptor &operator=(const Descriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
 
 // Held from before the file is read until its new text has been renamed into place, so that a
 // second program's read-modify-write waits for the first one's and keeps its line. The file
@@ -148,7 +133,8 @@ SettingsText readSettingsText(const QString &path)
     if (st.st_size > kMaxSettingsFileSize)
         return refused(tooLarge());
     // Not blocking, and looked at again once open, for a file swapped in meanwhile.
-    const Descriptor fd(::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const posix::FileDescriptor fd(
+        ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0)
         return refused(qt_error_string(errno));
     if (::fstat(fd.get(), &st) != 0)

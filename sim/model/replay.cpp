@@ -1,5 +1,7 @@
 #include "model/replay.h"
 
+#include "posix/filedescriptor.h"
+
 #include "model/stream.h"
 
 #include <algorithm>
@@ -65,23 +67,6 @@ private:
     std::size_t m_len = 0;
 };
 
-class FileDescriptor
-{
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor &) = delete;
-    FileDescriptor &operator=(const FileDescriptor &) = delete;
-    int get() const { return m_fd; }
-
-private:
-    int m_fd;
-};
-
 const char *kindOf(mode_t mode)
 {
     if (S_ISDIR(mode))
@@ -117,7 +102,8 @@ std::variant<ReplayFile, ReplayFileError> readReplayFile(const std::string &path
         return unreadable(path, errno);
     if (!S_ISREG(st.st_mode))
         return notAFile(path, st.st_mode);
-    const FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
+    const posix::FileDescriptor fd(
+        ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
     if (fd.get() < 0)
         return unreadable(path, errno);
     // Swapped for something else since it was looked at.

@@ -2,6 +2,7 @@
 // rest (the access code among it) stays as the workshop wrote it.
 
 #include "link/settingsfile.h"
+#include "support/pipewatch.h"
 
 #include <QDir>
 #include <QFile>
@@ -125,38 +126,6 @@ TEST_F(SettingsFile, AFileThatCannotBeWrittenIsSaidSoAndLeftAlone)
     EXPECT_FALSE(error.isEmpty());
 }
 
-// Whoever opens the pipe for reading is found out: it is opened for writing at once, which
-// also lets such a reader go on instead of waiting for ever.
-class PipeWatch
-{
-public:
-    explicit PipeWatch(const QString &pipe) : m_name(QFile::encodeName(pipe))
-    {
-        m_thread = std::thread([this] {
-            while (!m_stop) {
-                const int fd = ::open(m_name.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd >= 0) {
-                    m_opened = true;
-                    ::close(fd);
-                }
-                std::this_thread::yield();
-            }
-        });
-    }
-    ~PipeWatch()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    bool opened() const { return m_opened; }
-
-private:
-    QByteArray m_name;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_opened{false};
-    std::thread m_thread;
-};
-
 TEST_F(SettingsFile, WhatIsNoSmallRegularFileIsRefusedAndNeverWrittenOver)
 {
     const QByteArray lines = "[service]\naccessCode=abcdefgh\n";
@@ -209,7 +178,7 @@ TEST_F(SettingsFile, WhatIsNoSmallRegularFileIsRefusedAndNeverWrittenOver)
         {
             std::optional<PipeWatch> watch;
             if (c.kind == Kind::Pipe)
-                watch.emplace(file);
+                watch.emplace(QFile::encodeName(file).toStdString());
             code = readSetting(file, QStringLiteral("service"), QStringLiteral("accessCode"),
                                &readError);
             written = writeSetting(file, QStringLiteral("link"), QStringLiteral("reconnect"),

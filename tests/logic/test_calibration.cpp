@@ -12,26 +12,11 @@
 #include <vector>
 
 using namespace logic;
+using fixtures::ignition;
+using fixtures::kLot;
 using fixtures::Unit;
 
 namespace {
-
-constexpr int kLot = 24 * 512 + 3 * 32 + 21; // 2024-03-21
-
-// The calibration ecusim gives a fresh unit.
-Unit ignition(int modelByte = 6)
-{
-    Unit u(modelByte);
-    u.at(1, 150 + 200, 2)
-        .at(3, 100 + 512, 2)
-        .at(5, 2000 + (modelByte == 4 ? 24832 : 38400), 2)
-        .at(7, 1000, 2)
-        .at(9, 862, 2)
-        .at(11, 8)
-        .at(12, 255)
-        .at(14, kLot, 2);
-    return u;
-}
 
 // An A/F unit; mode 253 is turbo. The table rises from 2000 to 5500 r/min in steps of 500
 // (periods 7500 down to 2727), steps 20 to 160, blow-off 6000 r/min and step 200.

@@ -10,19 +10,11 @@
 #include <vector>
 
 using namespace logic;
+using fixtures::ignition;
+using fixtures::kLot;
 using fixtures::Unit;
 
 namespace {
-
-constexpr int kLot = 24 * 512 + 3 * 32 + 21; // 2024-03-21
-
-Unit ignition(int modelByte = 6)
-{
-    Unit u(modelByte);
-    u.at(1, 150 + 200, 2).at(3, 100 + 512, 2).at(7, 1000, 2).at(9, 862, 2).at(11, 8);
-    u.at(12, 255).at(14, kLot, 2);
-    return u;
-}
 
 using Lines = std::vector<std::string>;
 

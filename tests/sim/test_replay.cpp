@@ -1,6 +1,7 @@
 // The received side of a line capture, scheduled for playing back.
 #include "model/replay.h"
 #include "model/stream.h"
+#include "support/pipewatch.h"
 
 #include <gtest/gtest.h>
 
@@ -145,37 +146,6 @@ struct Folder
     }
     ~Folder() { fs::remove_all(path); }
     fs::path path;
-};
-
-// Whoever opens the pipe to read is found out, and let go on: it is opened for writing.
-class PipeWatch
-{
-public:
-    explicit PipeWatch(std::string pipe) : m_pipe(std::move(pipe))
-    {
-        m_thread = std::thread([this] {
-            while (!m_stop) {
-                const int fd = ::open(m_pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-                if (fd >= 0) {
-                    m_opened = true;
-                    ::close(fd);
-                }
-                std::this_thread::yield();
-            }
-        });
-    }
-    ~PipeWatch()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    bool opened() const { return m_opened; }
-
-private:
-    std::string m_pipe;
-    std::atomic<bool> m_stop{false};
-    std::atomic<bool> m_opened{false};
-    std::thread m_thread;
 };
 
 } // namespace

@@ -59,4 +59,21 @@ private:
     bool m_hasTable = false;
 };
 
+constexpr int kLot = 24 * 512 + 3 * 32 + 21; // 2024-03-21
+
+// The calibration ecusim gives a fresh unit.
+inline Unit ignition(int modelByte = 6)
+{
+    Unit u(modelByte);
+    u.at(1, 150 + 200, 2)
+        .at(3, 100 + 512, 2)
+        .at(5, 2000 + (modelByte == 4 ? 24832 : 38400), 2)
+        .at(7, 1000, 2)
+        .at(9, 862, 2)
+        .at(11, 8)
+        .at(12, 255)
+        .at(14, kLot, 2);
+    return u;
+}
+
 } // namespace fixtures
