@@ -3,8 +3,8 @@
 #include "calibration/calibrationfile.h"
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
+#include "host/slider.h"
 #include "window/comparedialog.h"
-#include "window/dispids.h"
 #include "window/editorpanel.h"
 #include "window/mainwindow.h"
 #include "window/messageboxsink.h"
@@ -314,7 +314,7 @@ logic::EditorRanges CalibrationTools::editorRanges() const
     logic::EditorRanges ranges;
     for (logic::Editor e : logic::kEditors) {
         if (ControlHandle *slider = editorSlider(m_window.form(), e))
-            ranges.set(e, slider->get(dispid::SliderMax).toInt32());
+            ranges.set(e, Slider(slider).max());
     }
     return ranges;
 }

@@ -1,23 +1,5 @@
 #pragma once
 
-#include "binding/typeinfo.h"
-
-// The members and events of Tarvil's controls the window uses, by dispatch id, taken from
-// the library's type description.
-namespace dispid {
-
-inline constexpr tarvil::DispId GaugeValue = tarvil::memberId("MeterGraph", "Value");
-inline constexpr tarvil::DispId GaugeMin = tarvil::memberId("MeterGraph", "Min");
-inline constexpr tarvil::DispId GaugeMax = tarvil::memberId("MeterGraph", "Max");
-inline constexpr tarvil::DispId GaugeTMax = tarvil::memberId("MeterGraph", "TMax");
-inline constexpr tarvil::DispId GaugeTSep = tarvil::memberId("MeterGraph", "TSep");
-inline constexpr tarvil::DispId GaugeTHi = tarvil::memberId("MeterGraph", "THi");
-
-inline constexpr tarvil::DispId SliderValue = tarvil::memberId("GHScrollBar", "Value");
-inline constexpr tarvil::DispId SliderMax = tarvil::memberId("GHScrollBar", "Max");
-inline constexpr tarvil::DispId SliderEnabled = tarvil::memberId("GHScrollBar", "Enabled");
-
-inline constexpr tarvil::DispId SliderChange = tarvil::eventId("GHScrollBar", "Change");
-inline constexpr tarvil::DispId SliderScroll = tarvil::eventId("GHScrollBar", "Scroll");
-
-} // namespace dispid
+// Kept only while the receive path still names the dispatch ids by their old place; its
+// rewrite includes host/dispids.h and this header goes with it.
+#include "host/dispids.h"

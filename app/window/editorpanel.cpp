@@ -2,8 +2,9 @@
 
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
+#include "host/dispids.h"
+#include "host/slider.h"
 #include "logic/linkstate.h"
-#include "window/dispids.h"
 #include "window/editorcontrols.h"
 #include "window/form.h"
 #include "window/yield.h"
@@ -84,10 +85,10 @@ void EditorPanel::onFocusChanged(QWidget *old, QWidget *now)
 void EditorPanel::onSliderChange(logic::Editor editor)
 {
     m_pendingEvents.yield();
-    ControlHandle *slider = editorSlider(m_form, editor);
+    const Slider slider(editorSlider(m_form, editor));
     bool ok = false;
-    const std::int32_t value = slider->get(dispid::SliderValue, &ok).toInt32();
-    const std::int32_t max = slider->get(dispid::SliderMax).toInt32();
+    const std::int32_t value = slider.value(&ok);
+    const std::int32_t max = slider.max();
     if (ok)
         logic::editorChange(m_state, editor, value, max);
 }

@@ -2,9 +2,10 @@
 
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
+#include "host/dispids.h"
+#include "host/slider.h"
 #include "logic/linkstate.h"
 #include "window/controls.h"
-#include "window/dispids.h"
 #include "window/form.h"
 #include "window/yield.h"
 
@@ -38,9 +39,9 @@ void TurboTablePanel::ShowTable()
 
 void TurboTablePanel::onCellClick(int cell)
 {
-    ControlHandle *hstb = m_form.HSTB;
-    if (!hstb->get(dispid::SliderEnabled).toBool())
-        hstb->put(dispid::SliderEnabled, tarvil::Variant(true));
+    Slider hstb(m_form.HSTB);
+    if (!hstb.enabled())
+        hstb.setEnabled(true);
 
     const logic::CellClickResult result = logic::cellClick(m_state, m_edit, cell);
     // The slider loses the focus, so that the settings below stage nothing.
@@ -52,17 +53,18 @@ void TurboTablePanel::onCellClick(int cell)
                      ui::colorFromBgr(logic::kSelectedCellColor));
 
     if (result.Max)
-        hstb->put(dispid::SliderMax, tarvil::Variant(*result.Max));
+        hstb.setMax(*result.Max);
     if (result.Value)
-        hstb->put(dispid::SliderValue, tarvil::Variant(*result.Value));
+        hstb.setValue(*result.Value);
 }
 
 void TurboTablePanel::onTableSliderChange()
 {
     m_pendingEvents.yield();
+    const Slider hstb(m_form.HSTB);
     bool ok = false;
-    const std::int32_t value = m_form.HSTB->get(dispid::SliderValue, &ok).toInt32();
-    const std::int32_t max = m_form.HSTB->get(dispid::SliderMax).toInt32();
+    const std::int32_t value = hstb.value(&ok);
+    const std::int32_t max = hstb.max();
     if (ok)
         logic::tableSliderChange(m_state, m_edit, max, value);
 }

@@ -5,6 +5,7 @@
 
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
+#include "host/dispids.h"
 #include "link/linksession.h"
 #include "link/messages.h"
 #include "link/mscom.h"
@@ -12,7 +13,6 @@
 #include "link/serialport.h"
 #include "support/recordingmessagesink.h"
 #include "support/windowharness.h"
-#include "window/dispids.h"
 #include "window/mainwindow.h"
 
 #include <QApplication>

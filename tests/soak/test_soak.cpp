@@ -7,7 +7,7 @@
 
 #include "soakwindow.h"
 
-#include "window/dispids.h"
+#include "host/dispids.h"
 
 #include <QFile>
 #include <QLineEdit>

@@ -5,11 +5,11 @@
 
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
+#include "host/dispids.h"
 #include "link/messages.h"
 #include "logic/pacing.h"
 #include "support/fakeserial.h"
 #include "support/recordingmessagesink.h"
-#include "window/dispids.h"
 #include "window/mainwindow.h"
 
 #include <QCoreApplication>

@@ -2,6 +2,7 @@
 
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
+#include "host/dispids.h"
 #include "link/linksession.h"
 #include "link/messages.h"
 #include "support/fakeserial.h"
@@ -9,7 +10,6 @@
 #include "support/postedinput.h"
 #include "support/recordingmessagesink.h"
 #include "support/windowharness.h"
-#include "window/dispids.h"
 #include "window/linkstatusview.h"
 #include "window/mainwindow.h"
 
