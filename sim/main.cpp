@@ -9,6 +9,7 @@
 #include "model/logline.h"
 #include "model/options.h"
 #include "model/replay.h"
+#include "model/schedule.h"
 #include "model/stream.h"
 
 #include "capture/lineformat.h"
@@ -20,9 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <deque>
 #include <fstream>
-#include <limits>
 #include <memory>
 #include <span>
 #include <sstream>
@@ -38,14 +37,8 @@ namespace {
 
 using namespace ecusim;
 
-constexpr double kNever = std::numeric_limits<double>::infinity();
-// Being this late on a byte means we were held up; the rest of the frame moves with it, since
-// a line never catches up by sending faster.
-constexpr double kSlackMs = 2.0;
 // With --reader-paced, a frame waits while this much waits unread: the tool wakes for a block.
 constexpr int kReaderBlock = 32;
-// ... and looks again this often, should a read go unreported.
-constexpr double kReaderRecheckMs = 5.0;
 
 class Clock
 {
@@ -92,12 +85,6 @@ public:
 private:
     std::FILE *m_file = nullptr;
     bool m_own = false;
-};
-
-struct Chunk
-{
-    double dueMs;
-    std::vector<std::uint8_t> bytes;
 };
 
 int fail(const std::string &message, int status)
@@ -220,13 +207,11 @@ void announce(const Line &line, const Options &options, const std::string &what)
 // Sends what is due. With nobody on the other side the bytes go nowhere, as on a line.
 // `waitWritable` says the line takes nothing more for now. False with the reason when the
 // line fails.
-bool sendDue(Line &line, std::deque<Chunk> &outgoing, double now, bool &waitWritable,
-             std::string &error)
+bool sendDue(Line &line, ByteQueue &outgoing, double now, bool &waitWritable, std::string &error)
 {
     waitWritable = false;
-    while (!outgoing.empty() && outgoing.front().dueMs <= now) {
-        Chunk &c = outgoing.front();
-        const double late = now - c.dueMs;
+    while (Chunk *due = outgoing.due(now)) {
+        Chunk &c = *due;
         if (line.peerOpen()) {
             const ssize_t n = write(line.fd(), c.bytes.data(), c.bytes.size());
             if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
@@ -243,10 +228,7 @@ bool sendDue(Line &line, std::deque<Chunk> &outgoing, double now, bool &waitWrit
                 break;
             }
         }
-        outgoing.pop_front();
-        if (late > kSlackMs)
-            for (auto &rest : outgoing)
-                rest.dueMs += late;
+        outgoing.sent(now);
     }
     return true;
 }
@@ -338,9 +320,7 @@ int run(const Options &options)
     Clock clock;
     HostFramer framer;
     Streamer streamer(options.stream);
-    std::deque<Chunk> outgoing;
-    double nextFrameMs = kNever;
-    double lineFreeMs = 0; // when the last byte queued has crossed the line
+    Schedule schedule(streamer);
     bool waitWritable = false;
     bool overrunNoted = false;
     std::vector<std::uint8_t> readBuf(4096);
@@ -366,7 +346,7 @@ int run(const Options &options)
                 const Reaction r = ecu.handle(*piece.frame);
                 outcome = r.detail;
                 if (r.kind == Reaction::Kind::Connected)
-                    nextFrameMs = nowMs;
+                    schedule.connected(nowMs);
                 if (r.kind == Reaction::Kind::Written && !options.flashFile.empty()) {
                     const std::string saveError = saveFlash(options.flashFile, ecu.flash());
                     outcome +=
@@ -384,50 +364,17 @@ int run(const Options &options)
 
         // A frame is due: build it and queue its bytes at their line times.
         bool waitingForReader = false;
-        // An adapter's latency timer holds bytes back that have already crossed the line: the
-        // line itself is free for the next frame as soon as the last byte has crossed.
-        const bool usb = options.stream.usbLatencyMs > 0;
-        const bool lineFree = outgoing.empty() || (usb && now >= lineFreeMs);
-        if (ecu.streaming() && lineFree && now >= nextFrameMs) {
+        if (ecu.streaming() && schedule.frameDue(now)) {
             if (readerBehind()) {
                 waitingForReader = true;
-            } else if (streamer.lineDown(now)) {
-                nextFrameMs = streamer.downUntil();
-            } else {
-                // Frames keep to their period's grid; a late frame's bytes still leave at the
-                // line rate, from now on.
-                const double start = std::max(now, nextFrameMs);
-                const double tolerance =
-                    std::max<double>(streamer.plan().periodMs, streamer.lineTime(32));
-                const double grid = now - nextFrameMs < tolerance ? nextFrameMs : now;
-                const Transmission t =
-                    streamer.next(ecu, engineAt(now / 1000.0, tuneOf(ecu)), start);
-                const auto &plan = streamer.plan();
-                if (plan.wholeFrames) {
-                    outgoing.push_back({start, t.bytes});
-                } else {
-                    for (std::size_t i = 0; i < t.bytes.size(); ++i) {
-                        const double sent =
-                            start + (plan.pacing ? static_cast<double>(i) * kByteMs : 0.0);
-                        // An adapter hands a byte over once it has crossed the line, at its
-                        // next latency tick; bytes handed over together leave in one write.
-                        const double due =
-                            plan.usbLatencyMs > 0 ? streamer.handOverTime(sent + kByteMs) : sent;
-                        if (plan.usbLatencyMs > 0 && !outgoing.empty() &&
-                            outgoing.back().dueMs == due)
-                            outgoing.back().bytes.push_back(t.bytes[i]);
-                        else
-                            outgoing.push_back({due, {t.bytes[i]}});
-                    }
-                }
-                lineFreeMs = start + streamer.lineTime(t.bytes.size());
-                nextFrameMs = streamer.nextStart(grid, t.bytes.size());
-                if (!line->peerOpen()) // nobody listens: keep a line's pace, don't spin
-                    nextFrameMs = std::max(nextFrameMs, start + t.bytes.size() * kByteMs);
+            } else if (!schedule.skipWhileDown(now)) {
+                const Transmission t = streamer.next(ecu, engineAt(now / 1000.0, tuneOf(ecu)),
+                                                     schedule.frameStart(now));
+                schedule.queueFrame(t.bytes, now, line->peerOpen());
             }
         }
 
-        if (!sendDue(*line, outgoing, now, waitWritable, error))
+        if (!sendDue(*line, schedule.bytes(), now, waitWritable, error))
             return fail(error, 1);
         if (line->dropUnread() && !overrunNoted) {
             overrunNoted = true;
@@ -436,13 +383,7 @@ int run(const Options &options)
         }
 
         // Sleep until the next byte, frame, gap expiry or line state change, or until woken.
-        double wake = kNever;
-        if (!outgoing.empty() && !waitWritable)
-            wake = outgoing.front().dueMs;
-        if (ecu.streaming() && outgoing.empty())
-            wake = std::min(wake, waitingForReader ? now + kReaderRecheckMs : nextFrameMs);
-        else if (ecu.streaming() && usb)
-            wake = std::min(wake, std::max(nextFrameMs, lineFreeMs));
+        double wake = schedule.wake(now, ecu.streaming(), waitingForReader, waitWritable);
         if (const auto expiry = framer.nextExpiry())
             wake = std::min(wake, *expiry + 0.5);
         std::span<const std::uint8_t> received;
@@ -504,7 +445,7 @@ int replay(const Options &options)
     Clock clock;
     HostFramer framer;
     Replayer replayer(std::move(script), options.replaySpeed, options.replayLoop);
-    std::deque<Chunk> outgoing;
+    ByteQueue outgoing;
     double lineFreeMs = 0;
     bool waitWritable = false;
     bool endNoted = false;
@@ -526,7 +467,7 @@ int replay(const Options &options)
             return;
         if (const auto block = replayer.nextBlock(lineFreeMs)) {
             for (std::size_t i = 0; i < block->bytes.size(); ++i)
-                outgoing.push_back(
+                outgoing.push(
                     {block->startMs + static_cast<double>(i) * block->byteMs, {block->bytes[i]}});
             lineFreeMs = block->startMs + static_cast<double>(block->bytes.size()) * block->byteMs;
         } else if (replayer.finished() && !endNoted) {
@@ -544,9 +485,7 @@ int replay(const Options &options)
         // The last byte of a block may just have left: the next block decides the wake-up.
         refill();
 
-        double wake = kNever;
-        if (!outgoing.empty() && !waitWritable)
-            wake = outgoing.front().dueMs;
+        double wake = waitWritable ? kNever : outgoing.nextDueMs();
         if (const auto expiry = framer.nextExpiry())
             wake = std::min(wake, *expiry + 0.5);
         std::span<const std::uint8_t> received;

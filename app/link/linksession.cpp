@@ -19,15 +19,15 @@ QString translated(const char *text)
     return QCoreApplication::translate("LinkSession", text);
 }
 
-LinkSession::ResetCause resetCause(std::int16_t code)
+logic::LossCause resetCause(std::int16_t code)
 {
     switch (code) {
     case CommEvent::Framing:
-        return LinkSession::ResetCause::Framing;
+        return logic::LossCause::Framing;
     case CommEvent::RxOverflow:
-        return LinkSession::ResetCause::InputOverflow;
+        return logic::LossCause::InputOverflow;
     default:
-        return LinkSession::ResetCause::DeviceLost;
+        return logic::LossCause::DeviceLost;
     }
 }
 
@@ -126,7 +126,7 @@ void LinkSession::failConnect(const QString &description, FailureReport report)
     emit connectFailed(description);
 }
 
-void LinkSession::resetLink(ResetCause cause)
+void LinkSession::resetLink(logic::LossCause cause)
 {
     m_replyTimer.stop();
     forgetLink();
@@ -140,7 +140,7 @@ void LinkSession::replyTimedOut()
     // notification queued means the unit was heard; the notification restarts the time-out.
     if (m_com.portOpen() && m_com.inBufferCount() >= MSCom::InputLen)
         return;
-    resetLink(ResetCause::ReplyTimeout);
+    resetLink(logic::LossCause::ReplyTimeout);
 }
 
 void LinkSession::reopen()
@@ -156,7 +156,7 @@ void LinkSession::reopen()
             m_replyTimer.start();
     } catch (const std::exception &) {
         // The device went away during the pause: the same silent reset as when frames stop.
-        resetLink(ResetCause::ReopenFailed);
+        resetLink(logic::LossCause::ReopenFailed);
     }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logic/losscause.h"
+
 #include <QObject>
 #include <QString>
 
@@ -53,16 +55,6 @@ public:
     static constexpr int kReplyInterval = 200; // ms, from the first receive notification on
     static constexpr int kReopenInterval = 38; // ms
 
-    // What reset the link.
-    enum class ResetCause {
-        ReplyTimeout,  // no block within the reply time-out
-        ReopenFailed,  // the port did not open again after a resynchronisation
-        Framing,       // the line reported a framing error
-        InputOverflow, // bytes were lost for want of room in the input buffer
-        DeviceLost,    // the device went away under the open port
-    };
-    Q_ENUM(ResetCause)
-
     // `endProgram` ends the program (Close, and after the window's close request). The timers
     // belong to the window; the session runs them and takes them to precise timing.
     LinkSession(LinkState &state, MSCom &com, MessageSink &messages, QTimer &replyTimer,
@@ -83,7 +75,7 @@ public:
     void replyTimedOut();
     // Reply time-out, framing error, receive overflow, device lost: timers stopped, the link's
     // state forgotten, the port closed. Reported with linkLost() once done.
-    void resetLink(ResetCause cause = ResetCause::ReplyTimeout);
+    void resetLink(logic::LossCause cause = logic::LossCause::ReplyTimeout);
     // The reopen timer: the port opens again (only when it is closed). A failure resets the
     // link.
     void reopen();
@@ -107,7 +99,7 @@ signals:
     // Connect opened the port and sent the connect command.
     void linkUp();
     // The link was reset, and why. A failed Connect is no reset.
-    void linkLost(LinkSession::ResetCause cause);
+    void linkLost(logic::LossCause cause);
     // Connect failed; the box is shown and the link's state forgotten.
     void connectFailed(const QString &description);
     // The write command went on the wire.

@@ -50,11 +50,6 @@ constexpr std::array<std::string_view, kTableCells> kCellKeys{
     "table.cell06", "table.cell07", "table.cell08", "table.cell09", "table.cell10", "table.cell11",
     "table.cell12", "table.cell13", "table.cell14", "table.cell15", "table.cell16", "table.cell17"};
 
-bool isAirFuel(int modelCode)
-{
-    return modelCode == 2;
-}
-
 std::string withoutPrefix(std::string_view text, std::string_view prefix)
 {
     if (text.starts_with(prefix))
@@ -135,14 +130,14 @@ int word(const std::vector<std::uint8_t> &bytes)
 std::vector<UnitSetting> unitSettings(int modelCode, bool withTable)
 {
     std::vector<UnitSetting> settings;
-    if (isAirFuel(modelCode)) {
+    if (protocol::isAirFuel(modelCode)) {
         settings.assign(kAirFuelSettings.begin(), kAirFuelSettings.end());
         if (withTable) {
             for (int c = 0; c < kTableCells; ++c)
                 settings.push_back({kCellKeys[static_cast<std::size_t>(c)], SettingKind::TableCell,
                                     cellPosition(c), Editor::AdRpm, c});
         }
-    } else if (modelCode == 4 || modelCode == 6) {
+    } else if (protocol::isIgnition(modelCode)) {
         settings.assign(kIgnitionSettings.begin(), kIgnitionSettings.end());
     }
     return settings;
@@ -184,7 +179,7 @@ std::optional<Calibration> reportedCalibration(EcuFrame liveFrame,
     c.unit.modelByte = id->modelByte;
     c.unit.modelCode = id->modelCode;
     c.unit.model = withoutPrefix(id->modelLine, kModelPrefix);
-    const bool airFuel = isAirFuel(id->modelCode);
+    const bool airFuel = protocol::isAirFuel(id->modelCode);
     if (airFuel)
         c.unit.modeByte = liveFrame[19];
     c.unit.lot = withoutPrefix(lotCaption(protocol::word(liveFrame, 17, 16)), kLotPrefix);

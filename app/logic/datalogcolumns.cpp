@@ -64,6 +64,25 @@ std::string linkLost(std::string_view cause)
     return "link lost: " + std::string(cause);
 }
 
+std::string linkLost(LossCause cause)
+{
+    // Logs already written and the tools that read them know these words: they never change
+    // with the window's wording.
+    switch (cause) {
+    case LossCause::ReplyTimeout:
+        return linkLost("reply time-out");
+    case LossCause::ReopenFailed:
+        return linkLost("reopen failed");
+    case LossCause::Framing:
+        return linkLost("framing error");
+    case LossCause::InputOverflow:
+        return linkLost("input overflow");
+    case LossCause::DeviceLost:
+        return linkLost("device lost");
+    }
+    return linkLost("unknown cause");
+}
+
 std::string identified(std::string_view modelLine)
 {
     return std::string(modelLine);

@@ -5,6 +5,7 @@
 // event column.
 
 #include "logic/livedecode.h"
+#include "logic/losscause.h"
 #include "protocol/frames.h"
 
 #include <array>
@@ -93,6 +94,7 @@ namespace datalogevent {
 std::string connect(int port);                               // "connect port 1"
 std::string connectFailed(std::string_view why);             // "connect failed: <why>"
 std::string linkLost(std::string_view cause);                // "link lost: reply time-out"
+std::string linkLost(LossCause cause);                       // the words are the file's: fixed
 std::string identified(std::string_view modelLine);          // "Model: VR-606 (Ignition)"
 std::string parameterSent(const protocol::HostFrame &frame); // "parameter 3 = 662"
 inline constexpr std::string_view kWrite = "write";

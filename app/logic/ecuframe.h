@@ -1,6 +1,7 @@
 #pragma once
 
 #include "protocol/frames.h"
+#include "protocol/models.h"
 
 #include <cstdint>
 #include <span>
@@ -25,7 +26,7 @@ inline EcuFrame ecuFrame(std::span<const std::uint8_t> block)
 // when it is still 0 and a speed would come out infinite.
 inline int requireModelCode(int modelCode)
 {
-    if (modelCode != 2 && modelCode != 4 && modelCode != 6)
+    if (!protocol::modelCodeOf(modelCode))
         throw std::invalid_argument("no ECU model identified");
     return modelCode;
 }

@@ -12,23 +12,6 @@
 namespace logic {
 namespace {
 
-const EditorNames &namesOf(Editor e)
-{
-    for (const auto &n : kEditorTable)
-        if (n.editor == e)
-            return n;
-    return kEditorTable[0]; // every enumerator is listed in the table
-}
-
-bool isAirFuel(int modelCode)
-{
-    return modelCode == 2;
-}
-bool isIgnition(int modelCode)
-{
-    return modelCode == 4 || modelCode == 6;
-}
-
 bool focused(const LinkState &state, int slot)
 {
     return state.editFocus[static_cast<std::size_t>(slot)];
@@ -87,15 +70,6 @@ std::string joined(std::string_view text, long long n)
 
 } // namespace
 
-std::string_view sliderName(Editor e)
-{
-    return namesOf(e).slider;
-}
-std::string_view labelName(Editor e)
-{
-    return namesOf(e).label;
-}
-
 bool stagesOnScroll(Editor e)
 {
     switch (e) {
@@ -132,7 +106,7 @@ StageResult editorChange(LinkState &state, Editor e, std::int32_t value, std::in
         break;
     }
 
-    if (!isAirFuel(model) && !isIgnition(model))
+    if (!protocol::isAirFuel(model) && !protocol::isIgnition(model))
         return {StageStatus::NotIdentified, -1};
 
     switch (e) {
@@ -144,7 +118,7 @@ StageResult editorChange(LinkState &state, Editor e, std::int32_t value, std::in
         break;
     }
 
-    if (isAirFuel(model)) {
+    if (protocol::isAirFuel(model)) {
         switch (e) {
         case Editor::AdRpm:
             return commit(state, oneByte(5, 255 - v));
@@ -181,11 +155,12 @@ std::uint8_t cylinderMask(int modelCode, const std::array<bool, 8> &checked)
 {
     const auto bit = [&](std::size_t i, unsigned weight) { return checked[i] ? weight : 0u; };
     unsigned mask = 255;
-    if (modelCode == 6) {
+    const auto model = protocol::modelCodeOf(modelCode);
+    if (model == protocol::ModelCode::Ignition6) {
         mask = 0;
         for (std::size_t i = 0; i < 8; ++i)
             mask += bit(i, 1u << i);
-    } else if (modelCode == 4) {
+    } else if (model == protocol::ModelCode::Ignition4) {
         // Boxes 4 and 5 are hidden on a 4-cylinder controller; their bits stay set.
         mask = bit(7, 128) + bit(6, 64) + 48 + bit(3, 8) + bit(2, 4) + bit(1, 2) + bit(0, 1);
     }
@@ -206,7 +181,7 @@ bool cylinderBoxClick(LinkState &state, const std::array<bool, 8> &checked)
 std::optional<std::array<CylinderBox, 8>> cylinderBoxesFromFrame(EcuFrame frame,
                                                                  const LinkState &state)
 {
-    if (!isIgnition(state.modelCode) || focused(state, kCylinderBoxSlot))
+    if (!protocol::isIgnition(state.modelCode) || focused(state, kCylinderBoxSlot))
         return std::nullopt;
     std::array<CylinderBox, 8> boxes;
     const unsigned b19 = frame[19];
@@ -231,7 +206,7 @@ std::vector<ReadbackRow> readback(EcuFrame frame, const LinkState &state, RpmSli
     };
     const auto b = [&](std::size_t i) { return static_cast<int>(frame[i]); };
 
-    if (isAirFuel(model)) {
+    if (protocol::isAirFuel(model)) {
         add(Editor::AfSet, joined("A/F Motor Init Set: ", 255 - b(30)), 255 - b(30));
         add(Editor::AfMax, joined("A/F Motor Max as Idle : ", 255 - b(29)), 255 - b(29));
         add(Editor::AfMin, joined("A/F Motor Min: ", 255 - b(28)), 255 - b(28));
@@ -240,7 +215,7 @@ std::vector<ReadbackRow> readback(EcuFrame frame, const LinkState &state, RpmSli
         add(Editor::AdLoad, joined("Idle Motor Min: ", 255 - b(20)), 255 - b(20));
         add(Editor::Dwell, "Tps Idle Max: " + numeric::format(b(18) * 5 / 256.0, "0.00 V"),
             b(18) - 15);
-        const double idleSpeed = b(25) == 0 ? 9999.0 : 117187.5 / model / b(25);
+        const double idleSpeed = b(25) == 0 ? 9999.0 : protocol::idleSpeedFromByte(model, b(25));
         add(Editor::Base, "Idle Speed Set: " + numeric::format(idleSpeed, "0.0") + " (r/min)",
             250 - b(25));
     } else {

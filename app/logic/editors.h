@@ -26,35 +26,11 @@ enum class Editor : int {
     AfAdj = 11,
 };
 
-// Each editor with its slider's and its label's object names, e.g. "VSc" and "Lab_AdRPM". The
-// window finds its controls through this table; nothing else lists the editors' names.
-struct EditorNames
-{
-    Editor editor;
-    std::string_view slider;
-    std::string_view label;
+// The editors in the order the window lists them.
+inline constexpr std::array<Editor, 10> kEditors{
+    Editor::AdRpm, Editor::AdLoad, Editor::RatedRpm, Editor::MaxRpm, Editor::Base,
+    Editor::Dwell, Editor::AfSet,  Editor::AfMax,    Editor::AfMin,  Editor::AfAdj,
 };
-
-inline constexpr std::array<EditorNames, 10> kEditorTable{{
-    {Editor::AdRpm, "VSc", "Lab_AdRPM"},
-    {Editor::AdLoad, "HSc_AdLoad", "Lab_AdLoad"},
-    {Editor::RatedRpm, "HSc_RatedRPM", "Lab_RatedRPM"},
-    {Editor::MaxRpm, "HSc_MaxRPM", "Lab_MaxRPM"},
-    {Editor::Base, "HSc_Base", "Lab_Base"},
-    {Editor::Dwell, "HSc_Dwell", "Lab_Dwell"},
-    {Editor::AfSet, "HSc_AfSet", "Lab_AfSet"},
-    {Editor::AfMax, "Hsc_AfMax", "Lab_AfMax"},
-    {Editor::AfMin, "Hsc_AfMin", "Lab_AfMin"},
-    {Editor::AfAdj, "Hsc_AfAdj", "Lab_AfAdj"},
-}};
-
-// The editors in the table's order.
-inline constexpr std::array<Editor, kEditorTable.size()> kEditors = [] {
-    std::array<Editor, kEditorTable.size()> editors{};
-    for (std::size_t i = 0; i < editors.size(); ++i)
-        editors[i] = kEditorTable[i].editor;
-    return editors;
-}();
 
 // The editFocus slot shared by all eight cylinder boxes.
 inline constexpr int kCylinderBoxSlot = 7;
@@ -68,10 +44,6 @@ constexpr int focusSlot(Editor e)
 {
     return static_cast<int>(e);
 }
-
-// The slider's and its label's object names from kEditorTable.
-std::string_view sliderName(Editor e);
-std::string_view labelName(Editor e);
 
 // The six ignition-capable editors write while the thumb is dragged (Scroll) as well as on
 // Change; the four A/F motor editors only on Change.

@@ -150,7 +150,7 @@ void LinkMonitor::linkLost(LossCause cause, std::int64_t now)
     if (m_status.reconnecting)
         return; // a try that brought nothing: the loss that started the tries still stands
     const bool neverAnswered =
-        !hadFrames && cause == LossCause::NoFrame &&
+        !hadFrames && cause == LossCause::ReplyTimeout &&
         (m_status.phase == LinkPhase::Connecting || m_status.phase == LinkPhase::NoAnswer);
     if (neverAnswered) {
         if (m_status.phase != LinkPhase::NoAnswer)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "logic/losscause.h"
+
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -34,15 +36,6 @@ enum class LinkPhase {
     ConnectFailed, // Connect could not open the port
 };
 
-// What reset the link.
-enum class LossCause {
-    NoFrame,       // no block within the reply time-out
-    ReopenFailed,  // the port did not open again after a resynchronising pause
-    Framing,       // the line reported a framing error
-    InputOverflow, // bytes were lost for want of room in the input buffer
-    DeviceRemoved, // the device went away under the open port
-};
-
 struct LinkStatus
 {
     LinkPhase phase = LinkPhase::NotConnected;
@@ -53,9 +46,9 @@ struct LinkStatus
     int modelByte = 0;  // UnknownUnit
     // Connected, once a whole second was measured; refreshed once a second.
     std::optional<int> framesPerSecond;
-    LossCause cause = LossCause::NoFrame;    // Lost
-    std::string failure;                     // ConnectFailed: why
-    std::optional<std::int64_t> writeSentAt; // the last Write on this link
+    LossCause cause = LossCause::ReplyTimeout; // Lost
+    std::string failure;                       // ConnectFailed: why
+    std::optional<std::int64_t> writeSentAt;   // the last Write on this link
     // Lost, with "Reconnect automatically" on: Connect is pressed every reconnect interval.
     bool reconnecting = false;
     int reconnectTries = 0;

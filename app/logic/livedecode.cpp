@@ -59,13 +59,14 @@ LiveValues decodeLive(EcuFrame frame, const LinkState &state)
     }
     v.engineSpeed = engineSpeed(frame, model);
     v.lotCaption = lotCaption(protocol::word(frame, 17, 16));
-    v.o2 = protocol::word(frame, 5, 4) / 13107.0;
+    v.o2 = protocol::word(frame, 5, 4) / protocol::kCountsPerVolt;
     v.airTemperature =
         protocol::TemperatureFromRaw(static_cast<float>(protocol::word(frame, 7, 6)));
-    v.manifoldPressure = protocol::word(frame, 9, 8) / 13107.0 * 24.7311827957;
+    v.manifoldPressure =
+        protocol::word(frame, 9, 8) / protocol::kCountsPerVolt * protocol::kKpaPerVolt;
     v.coolantTemperature =
         protocol::TemperatureFromRaw(static_cast<float>(protocol::word(frame, 11, 10)));
-    v.throttle = protocol::word(frame, 13, 12) / 13107.0;
+    v.throttle = protocol::word(frame, 13, 12) / protocol::kCountsPerVolt;
     return v;
 }
 

@@ -1,11 +1,13 @@
 #include "logic/switchcommands.h"
 
+#include "protocol/models.h"
+
 namespace logic {
 
 TurboButtonClick turboButtonClick(LinkState &state, std::string_view caption)
 {
     TurboButtonClick click;
-    if (caption == kTurboCaption && state.modelCode == 2) {
+    if (caption == kTurboCaption && protocol::isAirFuel(state.modelCode)) {
         click.tableShown = true;
         state.ParamImage[12] = 252;
         state.PendingWrite[12] = true;

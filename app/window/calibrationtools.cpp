@@ -6,6 +6,7 @@
 #include "host/slider.h"
 #include "window/comparedialog.h"
 #include "window/editorpanel.h"
+#include "window/losstext.h"
 #include "window/mainwindow.h"
 #include "window/messageboxsink.h"
 #include "window/plaintext.h"
@@ -65,23 +66,6 @@ CalibrationTools::Services withDefaults(CalibrationTools::Services s)
     return s;
 }
 
-QString causeText(LinkSession::ResetCause cause)
-{
-    switch (cause) {
-    case LinkSession::ResetCause::ReplyTimeout:
-        return CalibrationTools::tr("no frame came from the ECU");
-    case LinkSession::ResetCause::ReopenFailed:
-        return CalibrationTools::tr("the port did not open again");
-    case LinkSession::ResetCause::Framing:
-        return CalibrationTools::tr("the line reported a framing error");
-    case LinkSession::ResetCause::InputOverflow:
-        return CalibrationTools::tr("bytes were lost on the line");
-    case LinkSession::ResetCause::DeviceLost:
-        return CalibrationTools::tr("the device was removed");
-    }
-    return {};
-}
-
 } // namespace
 
 CalibrationTools::CalibrationTools(MainWindow &window, QObject *parent)
@@ -123,8 +107,8 @@ CalibrationTools::CalibrationTools(MainWindow &window, Services services, QObjec
     connect(&events, &LinkEvents::tableFrame, this, &CalibrationTools::onTableFrame);
     connect(&events, &LinkEvents::parameterSent, this, &CalibrationTools::onParameterSent);
     LinkSession &session = window.session();
-    connect(&session, &LinkSession::linkLost, this, [this](LinkSession::ResetCause cause) {
-        onLinkGone(tr("the link was lost (%1)").arg(causeText(cause)));
+    connect(&session, &LinkSession::linkLost, this, [this](logic::LossCause cause) {
+        onLinkGone(tr("the link was lost (%1)").arg(LossText::jobStopped(cause)));
     });
     connect(&session, &LinkSession::connectFailed, this,
             [this] { onLinkGone(tr("the link was lost")); });

@@ -13,28 +13,6 @@
 #include <exception>
 #include <utility>
 
-namespace {
-
-// What the event column says a link loss came from.
-std::string_view lossCause(LinkSession::ResetCause cause)
-{
-    switch (cause) {
-    case LinkSession::ResetCause::ReplyTimeout:
-        return "reply time-out";
-    case LinkSession::ResetCause::ReopenFailed:
-        return "reopen failed";
-    case LinkSession::ResetCause::Framing:
-        return "framing error";
-    case LinkSession::ResetCause::InputOverflow:
-        return "input overflow";
-    case LinkSession::ResetCause::DeviceLost:
-        return "device lost";
-    }
-    return "unknown cause";
-}
-
-} // namespace
-
 Datalog::Datalog(MainWindow &window, QObject *parent) : QObject(parent), m_window(window)
 {
     m_monotonic.start();
@@ -77,9 +55,9 @@ Datalog::Datalog(MainWindow &window, QObject *parent) : QObject(parent), m_windo
         if (logging(false))
             logEvent(logic::datalogevent::connectFailed(description.toStdString()));
     });
-    connect(&session, &LinkSession::linkLost, this, [this](LinkSession::ResetCause cause) {
+    connect(&session, &LinkSession::linkLost, this, [this](logic::LossCause cause) {
         if (logging(false))
-            logEvent(logic::datalogevent::linkLost(lossCause(cause)));
+            logEvent(logic::datalogevent::linkLost(cause));
     });
     connect(&session, &LinkSession::writeSent, this, [this] {
         if (logging(false))

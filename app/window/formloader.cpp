@@ -101,9 +101,7 @@ QString controlName(std::string_view name)
 template <std::size_t... I>
 void addEditorLabels(std::map<QString, Assign> &s, std::index_sequence<I...>)
 {
-    (s.emplace(controlName(logic::labelName(kEditorControls[I].editor)),
-               &assign<kEditorControls[I].label>),
-     ...);
+    (s.emplace(controlName(kEditorControls[I].labelName), &assign<kEditorControls[I].label>), ...);
 }
 
 const std::map<QString, Assign> &widgetSlots()
@@ -163,7 +161,7 @@ const std::map<QString, ControlHandle * Form::*> &tarvilSlots()
         };
         // The editors' sliders, found by the names the editor table gives them.
         for (const EditorControls &c : kEditorControls)
-            named.emplace(controlName(logic::sliderName(c.editor)), c.slider);
+            named.emplace(controlName(c.sliderName), c.slider);
         return named;
     }();
     return s;

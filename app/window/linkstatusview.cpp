@@ -4,6 +4,7 @@
 #include "link/portresolver.h"
 #include "window/form.h"
 #include "window/linkevents.h"
+#include "window/losstext.h"
 #include "window/plaintext.h"
 
 #include <QComboBox>
@@ -12,43 +13,9 @@
 
 namespace {
 
-logic::LossCause lossCause(LinkSession::ResetCause cause)
-{
-    switch (cause) {
-    case LinkSession::ResetCause::ReplyTimeout:
-        return logic::LossCause::NoFrame;
-    case LinkSession::ResetCause::ReopenFailed:
-        return logic::LossCause::ReopenFailed;
-    case LinkSession::ResetCause::Framing:
-        return logic::LossCause::Framing;
-    case LinkSession::ResetCause::InputOverflow:
-        return logic::LossCause::InputOverflow;
-    case LinkSession::ResetCause::DeviceLost:
-        return logic::LossCause::DeviceRemoved;
-    }
-    return logic::LossCause::NoFrame;
-}
-
 QString clockTime(std::int64_t ms)
 {
     return QDateTime::fromMSecsSinceEpoch(ms).toString(QStringLiteral("HH:mm:ss"));
-}
-
-QString causeText(logic::LossCause cause)
-{
-    switch (cause) {
-    case logic::LossCause::NoFrame:
-        return LinkStatusView::tr("no frame for %1 ms").arg(LinkSession::kReplyInterval);
-    case logic::LossCause::ReopenFailed:
-        return LinkStatusView::tr("the port did not open again after a pause");
-    case logic::LossCause::Framing:
-        return LinkStatusView::tr("framing noise");
-    case logic::LossCause::InputOverflow:
-        return LinkStatusView::tr("bytes lost, the input buffer was full");
-    case logic::LossCause::DeviceRemoved:
-        return LinkStatusView::tr("the device was removed");
-    }
-    return {};
 }
 
 } // namespace
@@ -76,9 +43,9 @@ LinkStatusView::LinkStatusView(QStatusBar &bar, Form &form, LinkSession &session
         m_monitor.connectFailed(description.toStdString(), nowMs(), m_tryRunning);
         update();
     });
-    connect(&session, &LinkSession::linkLost, this, [this](LinkSession::ResetCause cause) {
+    connect(&session, &LinkSession::linkLost, this, [this](logic::LossCause cause) {
         m_answerTimer.stop();
-        m_monitor.linkLost(lossCause(cause), nowMs());
+        m_monitor.linkLost(cause, nowMs());
         update();
     });
     connect(&session, &LinkSession::writeSent, this, [this] {
@@ -182,7 +149,7 @@ QString LinkStatusView::describe(const logic::LinkStatus &s)
         text = stamped(text);
         break;
     case logic::LinkPhase::Lost:
-        text = tr("Link lost at %1: %2").arg(clockTime(s.since), causeText(s.cause));
+        text = tr("Link lost at %1: %2").arg(clockTime(s.since), LossText::statusLine(s.cause));
         if (s.reconnecting)
             text += s.reconnectTries > 0
                         ? tr(". Reconnecting automatically, try %1\u2026").arg(s.reconnectTries)

@@ -1,6 +1,7 @@
 #include "protocol/frames.h"
 
 #include "numeric/runtimeerror.h"
+#include "protocol/models.h"
 
 #include <algorithm>
 
@@ -23,7 +24,7 @@ HostFrame commandFrame(std::uint8_t code)
 
 int parameterWidth(int modelCode, int position)
 {
-    if (modelCode == 2) {
+    if (isAirFuel(modelCode)) {
         static constexpr int wide[] = {7, 9, 14, 33, 35, 37, 39, 41, 43, 45, 47, 57};
         return std::find(std::begin(wide), std::end(wide), position) != std::end(wide) ? 2 : 1;
     }

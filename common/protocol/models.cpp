@@ -6,11 +6,14 @@ namespace protocol {
 
 std::optional<ModelEntry> modelByByte(std::uint8_t modelByte)
 {
+    static constexpr auto entry = [](std::uint8_t byte, ModelCode code, std::string_view line) {
+        return ModelEntry{byte, number(code), line, code == ModelCode::AirFuel};
+    };
     static constexpr std::array<ModelEntry, 4> kModels{{
-        {6, 6, "Model: VR-606 (Ignition)", false},
-        {4, 4, "Model: VR-404 (Ignition)", false},
-        {16, 2, "Model: VR-606 (A/F)", true},
-        {14, 2, "Model: VR-404 (A/F)", true},
+        entry(6, ModelCode::Ignition6, "Model: VR-606 (Ignition)"),
+        entry(4, ModelCode::Ignition4, "Model: VR-404 (Ignition)"),
+        entry(16, ModelCode::AirFuel, "Model: VR-606 (A/F)"),
+        entry(14, ModelCode::AirFuel, "Model: VR-404 (A/F)"),
     }};
     for (const auto &m : kModels)
         if (m.modelByte == modelByte)

@@ -1,5 +1,6 @@
 #include "model/ecu.h"
 
+#include "protocol/models.h"
 #include "protocol/temperature.h"
 
 #include <algorithm>
@@ -31,16 +32,16 @@ const UnitEntry &entryOf(Unit unit)
     return kUnits.front();
 }
 
+// What the tool makes of the unit's model byte: its model code, and whether it is an A/F unit.
+protocol::ModelEntry modelOf(Unit unit)
+{
+    const auto model = protocol::modelByByte(entryOf(unit).modelByte);
+    return model ? *model : protocol::ModelEntry{};
+}
+
 int codeOf(Unit unit)
 {
-    switch (unit) {
-    case Unit::Ign6:
-        return 6;
-    case Unit::Ign4:
-        return 4;
-    default:
-        return 2;
-    }
+    return modelOf(unit).modelCode;
 }
 
 // Base curve words carry the editor value plus this offset (the tool subtracts the same).
@@ -79,10 +80,8 @@ void putLive(EcuFrame &frame, std::size_t low, std::uint16_t value)
 
 std::uint16_t voltsRaw(double volts)
 {
-    return clampWord(volts * 13107.0);
+    return clampWord(volts * protocol::kCountsPerVolt);
 }
-
-constexpr double kKpaPerVolt = 24.7311827957;
 
 std::string hexByte(unsigned b)
 {
@@ -112,7 +111,7 @@ std::uint8_t modelByteOf(Unit unit)
 
 bool isAirFuel(Unit unit)
 {
-    return unit == Unit::Af606 || unit == Unit::Af404;
+    return modelOf(unit).isAirFuel;
 }
 
 std::uint16_t lotWord(const LotDate &date)
@@ -125,7 +124,7 @@ std::uint16_t periodWord(int modelCode, double rpm)
 {
     if (modelCode <= 0 || !(rpm > 0))
         return 0;
-    const double period = 30000000.0 / modelCode / rpm;
+    const double period = protocol::kSpeedClock / modelCode / rpm;
     return std::max<std::uint16_t>(1, clampWord(period));
 }
 
@@ -152,10 +151,11 @@ Image Ecu::defaultImage(const UnitConfig &config)
         image[3] = 255 - 40;  // A/F motor min 40
         image[4] = 10;        // A/F motor adjust
         image[5] = 255 - 120; // idle motor init set 120
-        image[6] = static_cast<std::uint8_t>(std::lround(117187.5 / code / 850.0)); // idle 850
-        put16(image, 7, speedWord(5500));                                           // Rated RPM
-        put16(image, 9, speedWord(6500));                                           // Max RPM
-        image[11] = 255 - 30; // idle motor min 30
+        image[6] = static_cast<std::uint8_t>(
+            std::lround(protocol::kIdleSpeedClock / code / 850.0)); // idle 850
+        put16(image, 7, speedWord(5500));                           // Rated RPM
+        put16(image, 9, speedWord(6500));                           // Max RPM
+        image[11] = 255 - 30;                                       // idle motor min 30
         switch (config.mode) {
         case AfMode::Idle:
             image[12] = kModeIdle;
@@ -356,7 +356,7 @@ EcuFrame Ecu::liveFrame(const LiveValues &v) const
     }
     putLive(f, 4, voltsRaw(v.o2Volts));
     putLive(f, 6, clampWord(protocol::rawFromTemperature(v.airCelsius)));
-    putLive(f, 8, voltsRaw(v.mapKpa / kKpaPerVolt));
+    putLive(f, 8, voltsRaw(v.mapKpa / protocol::kKpaPerVolt));
     putLive(f, 10, clampWord(protocol::rawFromTemperature(v.coolantCelsius)));
     putLive(f, 12, voltsRaw(v.tpsVolts));
     putLive(f, 14, periodWord(modelCode(), v.rpm));
@@ -382,14 +382,14 @@ EcuFrame Ecu::tableFrame() const
 double Ecu::idleSpeedTarget() const
 {
     if (isAirFuel() && m_stored[6] != 0)
-        return std::clamp(117187.5 / modelCode() / m_stored[6], 500.0, 2000.0);
+        return std::clamp(protocol::idleSpeedFromByte(modelCode(), m_stored[6]), 500.0, 2000.0);
     return 850.0;
 }
 
 double Ecu::ratedSpeed() const
 {
     const unsigned r = get16(m_stored, 7);
-    return r == 0 ? 0.0 : 30000000.0 / modelCode() / r;
+    return r == 0 ? 0.0 : protocol::speedFromPeriod(modelCode(), r);
 }
 
 } // namespace ecusim

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 using namespace protocol;
@@ -224,4 +225,46 @@ TEST(Models, ByteTable)
     }
     for (int b : {0, 2, 5, 15, 0xA5, 255})
         EXPECT_FALSE(modelByByte(static_cast<std::uint8_t>(b))) << b;
+}
+
+// The stored number (0 before identification) and the kind of unit it stands for.
+TEST(Models, CodeNumbers)
+{
+    struct Case
+    {
+        int number;
+        std::optional<ModelCode> code;
+        bool airFuel;
+        bool ignition;
+    };
+    const Case cases[] = {
+        {0, std::nullopt, false, false},        {1, std::nullopt, false, false},
+        {2, ModelCode::AirFuel, true, false},   {3, std::nullopt, false, false},
+        {4, ModelCode::Ignition4, false, true}, {5, std::nullopt, false, false},
+        {6, ModelCode::Ignition6, false, true}, {16, std::nullopt, false, false},
+        {-2, std::nullopt, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.number);
+        EXPECT_EQ(modelCodeOf(c.number), c.code);
+        EXPECT_EQ(isAirFuel(c.number), c.airFuel);
+        EXPECT_EQ(isIgnition(c.number), c.ignition);
+        if (c.code) {
+            EXPECT_EQ(number(*c.code), c.number);
+        }
+    }
+    for (int b = 0; b < 256; ++b) {
+        if (const auto m = modelByByte(static_cast<std::uint8_t>(b))) {
+            EXPECT_EQ(m->isAirFuel, isAirFuel(m->modelCode)) << b;
+        }
+    }
+}
+
+TEST(Models, SpeedsFromTheUnitsClocks)
+{
+    EXPECT_DOUBLE_EQ(speedFromPeriod(6, 5000), 1000.0);
+    EXPECT_DOUBLE_EQ(speedFromPeriod(2, 15000), 1000.0);
+    // The idle speed byte counts 256 ticks of the speed clock: 117187.5 / 2 / 69 = 849.18.
+    EXPECT_DOUBLE_EQ(idleSpeedFromByte(2, 69), 117187.5 / 2 / 69);
+    EXPECT_DOUBLE_EQ(kIdleSpeedClock, 117187.5);
 }

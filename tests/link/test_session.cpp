@@ -258,7 +258,7 @@ TEST_F(Session, ReopenFailureResetsSilently)
 
 TEST_F(Session, EveryResetNamesItsCauseOnce)
 {
-    using Cause = LinkSession::ResetCause;
+    using Cause = logic::LossCause;
     struct Case
     {
         const char *name;

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <utility>
 
 using namespace logic;
 
@@ -107,6 +108,22 @@ TEST(DatalogColumns, EachUnitHasTheValuesItsWindowShows)
     EXPECT_EQ(af.at("A/F stepper (steps)"), 60);
     EXPECT_EQ(af.at("speed (r/min)"), 0.0);
     EXPECT_FALSE(af.contains("cylinder mask")) << "b19 is the mode byte of an A/F unit";
+}
+
+// The event column's words for a link loss are part of the file: logs already written and the
+// tools that read them know them, whatever the window calls the same loss.
+TEST(DatalogColumns, LinkLossWordsAreTheFiles)
+{
+    using logic::LossCause;
+    const std::pair<LossCause, const char *> cases[] = {
+        {LossCause::ReplyTimeout, "link lost: reply time-out"},
+        {LossCause::ReopenFailed, "link lost: reopen failed"},
+        {LossCause::Framing, "link lost: framing error"},
+        {LossCause::InputOverflow, "link lost: input overflow"},
+        {LossCause::DeviceLost, "link lost: device lost"},
+    };
+    for (const auto &[cause, words] : cases)
+        EXPECT_EQ(datalogevent::linkLost(cause), words);
 }
 
 TEST(DatalogColumns, EventWords)

@@ -50,10 +50,6 @@ TEST(Editors, SlotsAndNames)
     EXPECT_EQ(focusSlot(Editor::Dwell), 6);
     EXPECT_EQ(focusSlot(Editor::AfSet), 8);
     EXPECT_EQ(focusSlot(Editor::AfAdj), 11);
-    EXPECT_EQ(sliderName(Editor::AdRpm), "VSc");
-    EXPECT_EQ(labelName(Editor::AdRpm), "Lab_AdRPM");
-    EXPECT_EQ(labelName(Editor::MaxRpm), "Lab_MaxRPM");
-    EXPECT_EQ(sliderName(Editor::AfMin), "Hsc_AfMin");
     int onScroll = 0;
     for (Editor e : kEditors)
         onScroll += stagesOnScroll(e) ? 1 : 0;
@@ -206,7 +202,8 @@ TEST(Editors, UnfocusedEditorStagesNothing)
 {
     for (Editor e : kEditors) {
         LinkState s = identified(2);
-        EXPECT_EQ(editorChange(s, e, 10, 100).status, StageStatus::NoFocus) << sliderName(e);
+        EXPECT_EQ(editorChange(s, e, 10, 100).status, StageStatus::NoFocus)
+            << "editor " << focusSlot(e);
         EXPECT_TRUE(pendingPositions(s).empty());
     }
 }

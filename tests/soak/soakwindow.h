@@ -9,6 +9,7 @@
 #include "link/mscom.h"
 #include "link/portresolver.h"
 #include "link/serialport.h"
+#include "logic/datalogcolumns.h"
 #include "support/recordingmessagesink.h"
 #include "support/windowharness.h"
 #include "window/form.h"
@@ -18,7 +19,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QMetaEnum>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -49,7 +49,7 @@ protected:
     // A reset of the link: why, and how long the window had heard nothing then.
     struct Reset
     {
-        LinkSession::ResetCause cause;
+        logic::LossCause cause;
         qint64 silenceMs;
         int blocksBefore;
     };
@@ -86,7 +86,7 @@ protected:
         window = harness::openWindow(m_loader, services, &error);
         ASSERT_TRUE(window) << error.toStdString();
         QObject::connect(&window->session(), &LinkSession::linkLost, window.get(),
-                         [this](LinkSession::ResetCause cause) {
+                         [this](logic::LossCause cause) {
                              resets.push_back({cause, silenceMs(), blocks});
                          });
     }
@@ -164,25 +164,21 @@ protected:
     // Every reset was the link doing its job: a time-out after a real silence (the machine too
     // busy to run the simulator, or the window), or one of `expected`. Any other reset, and a
     // time-out while blocks kept coming, fails with its cause.
-    void
-    expectResetsOnlyAfterSilenceOr(std::initializer_list<LinkSession::ResetCause> expected) const
+    void expectResetsOnlyAfterSilenceOr(std::initializer_list<logic::LossCause> expected) const
     {
         for (const Reset &r : resets) {
             const std::string when = " after block " + std::to_string(r.blocksBefore) + ", " +
                                      std::to_string(r.silenceMs) +
                                      " ms since the window last heard";
-            if (r.cause == LinkSession::ResetCause::ReplyTimeout)
+            if (r.cause == logic::LossCause::ReplyTimeout)
                 EXPECT_GE(r.silenceMs, kResetAfterMs)
                     << "the link timed out while blocks kept coming:" << when;
             else if (std::find(expected.begin(), expected.end(), r.cause) == expected.end())
-                ADD_FAILURE() << "the link was reset by "
-                              << QMetaEnum::fromType<LinkSession::ResetCause>().valueToKey(
-                                     static_cast<int>(r.cause))
-                              << when;
+                ADD_FAILURE() << "unexpected " << logic::datalogevent::linkLost(r.cause) << when;
         }
     }
 
-    int resetsBy(LinkSession::ResetCause cause) const
+    int resetsBy(logic::LossCause cause) const
     {
         return static_cast<int>(std::count_if(resets.begin(), resets.end(),
                                               [&](const Reset &r) { return r.cause == cause; }));

@@ -122,9 +122,9 @@ TEST_F(SoakWindow, HundredThousandFramesWithFaults)
     sim.stop(SIGTERM);
 
     // Overflowing the input buffer is the one fault the accelerated stream may cause.
-    expectResetsOnlyAfterSilenceOr({LinkSession::ResetCause::InputOverflow});
-    const int timeouts = resetsBy(LinkSession::ResetCause::ReplyTimeout);
-    const int overflows = resetsBy(LinkSession::ResetCause::InputOverflow);
+    expectResetsOnlyAfterSilenceOr({logic::LossCause::InputOverflow});
+    const int timeouts = resetsBy(logic::LossCause::ReplyTimeout);
+    const int overflows = resetsBy(logic::LossCause::InputOverflow);
 
     std::cout << "soak: " << blocks << " frames in " << elapsed / 1000.0 << " s ("
               << qRound(blocks * 1000.0 / elapsed) << " frames/s), longest gap " << longestGapMs

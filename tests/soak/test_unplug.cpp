@@ -93,6 +93,5 @@ TEST_F(SoakWindow, HundredUnplugCycles)
     EXPECT_LT(goneCpu, 0.25 * goneWall) << "the window keeps busy while the device is gone";
     EXPECT_TRUE(boxes.boxes.empty());
     // The device going away is the one fault here.
-    expectResetsOnlyAfterSilenceOr(
-        {LinkSession::ResetCause::DeviceLost, LinkSession::ResetCause::ReopenFailed});
+    expectResetsOnlyAfterSilenceOr({logic::LossCause::DeviceLost, logic::LossCause::ReopenFailed});
 }

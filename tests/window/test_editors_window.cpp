@@ -1,9 +1,20 @@
 #include "windowfixture.h"
 
+#include "window/editorcontrols.h"
+
 #include <QCalendarWidget>
 #include <QLineEdit>
 
 #include <functional>
+
+// The form file names the editors' controls; the window finds them by these names.
+TEST(EditorControlNames, AreTheFormFiles)
+{
+    EXPECT_EQ(sliderName(logic::Editor::AdRpm), "VSc");
+    EXPECT_EQ(labelName(logic::Editor::AdRpm), "Lab_AdRPM");
+    EXPECT_EQ(labelName(logic::Editor::MaxRpm), "Lab_MaxRPM");
+    EXPECT_EQ(sliderName(logic::Editor::AfMin), "Hsc_AfMin");
+}
 
 TEST_F(WindowTest, SliderEditIsStagedAndSentWithTheNextFrame)
 {

@@ -4,6 +4,7 @@
 #include "windowfixture.h"
 
 #include "link/portresolver.h"
+#include "window/losstext.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -320,4 +321,31 @@ TEST_F(ReconnectSetting, ASettingThatCannotBeKeptIsSaidSoAndStillHolds)
     EXPECT_TRUE(window->linkStatus().reconnect());
     ASSERT_EQ(boxes.boxes.size(), 1u);
     EXPECT_TRUE(boxes.boxes[0].second.contains(file)) << boxes.boxes[0].second.toStdString();
+}
+
+// One wording per loss: a job's warning reads as the status line, except that it tells a silent
+// unit without the time-out.
+TEST(LossText, OneWordingPerLoss)
+{
+    using logic::LossCause;
+    struct Case
+    {
+        LossCause cause;
+        const char *statusLine;
+        const char *jobStopped;
+    };
+    const Case cases[] = {
+        {LossCause::ReplyTimeout, "no frame for 200 ms", "no frame came from the ECU"},
+        {LossCause::ReopenFailed, "the port did not open again after a pause",
+         "the port did not open again after a pause"},
+        {LossCause::Framing, "framing noise", "framing noise"},
+        {LossCause::InputOverflow, "bytes lost, the input buffer was full",
+         "bytes lost, the input buffer was full"},
+        {LossCause::DeviceLost, "the device was removed", "the device was removed"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.statusLine);
+        EXPECT_EQ(LossText::statusLine(c.cause), QString::fromUtf8(c.statusLine));
+        EXPECT_EQ(LossText::jobStopped(c.cause), QString::fromUtf8(c.jobStopped));
+    }
 }
