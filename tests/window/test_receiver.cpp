@@ -505,7 +505,8 @@ TEST_F(WindowTest, LinkEventsReportWhatTheReceivePathDid)
     });
     QObject::connect(&events, &LinkEvents::unitIdentified,
                      [&](std::uint8_t model) { seen.push_back("unit " + std::to_string(model)); });
-    QObject::connect(&events, &LinkEvents::liveFrame, [&](const EcuFrameBytes &frame) {
+    QObject::connect(&events, &LinkEvents::liveFrame, [&](const logic::LiveFrame &live) {
+        const EcuFrameBytes &frame = live.bytes;
         // The gauge already shows the frame when it is reported.
         EXPECT_EQ(state().modelCode, 6);
         seen.push_back("live " + std::to_string(frame[1]));
