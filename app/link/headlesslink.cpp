@@ -105,7 +105,7 @@ void HeadlessLink::connectTo(int port)
     m_session->connectTo(QString::number(port), LinkSession::FailureReport::SignalOnly);
 }
 
-void HeadlessLink::disconnect()
+void HeadlessLink::close()
 {
     m_paceTimer.stop();
     m_replyTimer.stop();

@@ -47,8 +47,9 @@ public:
     // Opens port `port` (1 to 8) and sends the connect command. A port that does not open
     // reports failed().
     void connectTo(int port);
-    // Closes the port; what was pending stays pending, as after a link loss.
-    void disconnect();
+    // Closes the port and forgets the link as a link loss does: the identified unit, the
+    // service mode and the pending writes 0 to 15.
+    void close();
     bool connected() const;
 
     enum class Staging {

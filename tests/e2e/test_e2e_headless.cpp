@@ -179,6 +179,12 @@ TEST(HeadlessLink, RefusesWhatNoEditorWouldStage)
     EXPECT_EQ(link.stage(Editor::Dwell, 100), HeadlessLink::Staging::Locked);
     for (bool pending : link.state().PendingWrite)
         EXPECT_FALSE(pending);
+
+    link.close();
+    EXPECT_FALSE(link.connected());
+    EXPECT_EQ(link.stage(Editor::AdRpm, 100), HeadlessLink::Staging::NotIdentified);
+    EXPECT_FALSE(link.write());
+    EXPECT_EQ(seen.losses, 0); // closing is no loss
 }
 
 TEST(HeadlessLink, ReportsALostLinkAndAPortThatDoesNotOpen)
