@@ -1,9 +1,11 @@
 // The receive path's Qt-free half, as fast as the logic runs: bytes from the line are taken in
 // 32-byte blocks as the serial component hands them over, a rejected block resynchronises on
-// the next frame start, and each accepted frame is routed, identifies the unit, is decoded and
-// read back, moves the tachometer's scale, and paces one pending parameter. Edits, link losses
-// and table requests come in between. Nothing may throw, and every frame the pacing produces
-// must be a well-formed parameter frame for a position that was pending.
+// the next frame start, and each block goes through logic::receive, the function the window
+// and the window-less runner call: it is routed, identifies the unit, is decoded and read
+// back, moves the tachometer's scale, and, applied, paces one pending parameter. Edits, link
+// losses and table requests come in between. Nothing may throw, every live value must be
+// finite and every scale within its range, and every frame the pacing produces must be a
+// well-formed parameter frame for a position that was pending.
 //
 // Input: a sequence of records, each starting with one byte h:
 //   h < 0xC0   the line delivers the next h + 1 bytes (fewer at the end of the input)
@@ -13,19 +15,16 @@
 //   0xE0-0xEF  Cmd_TB is clicked (the table is asked for on an A/F unit)
 //   0xF0-0xFF  the 4/6 (Idle/Turbo) switch: the unit is identified anew
 
-#include "logic/ecuframe.h"
 #include "logic/editors.h"
-#include "logic/identification.h"
 #include "logic/linkstate.h"
-#include "logic/livedecode.h"
-#include "logic/pacing.h"
+#include "logic/receive.h"
 #include "logic/switchcommands.h"
-#include "logic/tachometer.h"
 
 #include "protocol/frames.h"
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -66,7 +65,10 @@ public:
             return;
         const logic::Editor e = logic::kEditors[which % logic::kEditors.size()];
         logic::setEditorFocus(m_state, e, true);
-        logic::editorChange(m_state, e, value, 8240);
+        // The RPM editors measure from their slider's Max, which the identification set.
+        const std::int32_t sliderMax =
+            e == logic::Editor::RatedRpm ? m_state.ratedRpmSliderMax : m_state.maxRpmSliderMax;
+        logic::editorChange(m_state, e, value, sliderMax);
         logic::setEditorFocus(m_state, e, false);
     }
 
@@ -99,105 +101,79 @@ private:
 
     void receive(const std::vector<std::uint8_t> &block)
     {
-        if (!protocol::isEcuFrame(block)) {
+        const logic::Received r = logic::receive(block, m_state);
+        switch (r.kind) {
+        case logic::Received::Kind::Resynchronise:
             // The port closes and reopens: what waited goes with it.
             m_input.clear();
             m_seekFrameStart = true;
             return;
+        case logic::Received::Kind::UnitNotIdentified:
+            if (m_state.identified)
+                fail("an identified unit asked to be identified again");
+            return;
+        case logic::Received::Kind::Table:
+            if (!std::equal(r.frame.begin(), r.frame.end(), m_state.tableFrame.begin(),
+                            m_state.tableFrame.end()))
+                fail("a table frame that was not stored");
+            break;
+        case logic::Received::Kind::Live:
+            if (r.identification.has_value() == m_state.identified)
+                fail("an identification for an identified unit, or none for a new one");
+            checkLive(r);
+            logic::applyWithoutControls(m_state, r);
+            // THi may stay above a TMax lowered later (the gauge keeps it; the red zone is
+            // then empty), but neither leaves the gauge's range of divisions.
+            if (!(m_state.tachometer.TMax >= 0.0f && m_state.tachometer.TMax <= 100.0f &&
+                  m_state.tachometer.THi >= 0.0f && m_state.tachometer.THi <= 100.0f))
+                fail("the tachometer's scale left its ranges");
+            break;
         }
-        const logic::EcuFrame frame = logic::ecuFrame(block);
-        if (protocol::routeEcuFrame(frame, m_state.tableRequested) ==
-            protocol::EcuFrameKind::Table) {
-            m_state.tableFrame.assign(frame.begin(), frame.end());
-        } else {
-            if (!m_state.identified) {
-                const auto id = logic::identify(frame);
-                if (!id)
-                    return;
-                logic::applyModelValues(*id, m_state);
-                m_state.identified = true;
-            }
-            decode(frame);
-        }
+        if (!logic::stillCurrent(m_state, r))
+            fail("a frame went stale with nothing in between");
         pace();
     }
 
-    void decode(logic::EcuFrame frame)
+    void checkLive(const logic::Received &r)
     {
-        // The decode and the read-back depend on nothing but the frame and the unit: a frame
-        // that repeats the last one for the same unit gives the same values, checked once.
-        const DecodeKey key{{},
-                            m_state.modelCode,
-                            m_state.baseOffset,
-                            m_state.maxOffset,
-                            m_state.ratedOffset,
-                            m_state.modeText};
-        if (!(m_lastDecoded &&
-              std::equal(frame.begin(), frame.end(), m_lastDecoded->frame.begin()) &&
-              m_lastDecoded->sameUnit(key))) {
-            checkDecode(frame);
-            m_lastDecoded = key;
-            std::copy(frame.begin(), frame.end(), m_lastDecoded->frame.begin());
-        }
-        const logic::TachometerUpdate u =
-            logic::tachometerUpdate(m_state.modelCode, protocol::word(frame, 22, 21),
-                                    protocol::word(frame, 24, 23), m_scale);
-        if (u.TMax)
-            m_scale.assignTMax(*u.TMax);
-        if (u.Max)
-            m_scale.assignMax(*u.Max);
-        if (u.THi)
-            m_scale.assignTHi(*u.THi);
-        // THi may stay above a TMax lowered later (the gauge keeps it; the red zone is then
-        // empty), but neither leaves the gauge's range of divisions.
-        if (!(m_scale.TMax >= 0.0f && m_scale.TMax <= 100.0f && m_scale.THi >= 0.0f &&
-              m_scale.THi <= 100.0f))
-            fail("the tachometer's scale left its ranges");
-    }
-
-    void checkDecode(logic::EcuFrame frame)
-    {
-        const logic::LiveValues live = logic::decodeLive(frame, m_state);
+        const logic::LiveValues &live = r.live.values;
         if (!std::isfinite(live.engineSpeed) || !std::isfinite(live.o2) ||
-            !std::isfinite(live.manifoldPressure) || !std::isfinite(live.throttle))
+            !std::isfinite(live.manifoldPressure) || !std::isfinite(live.throttle) ||
+            !std::isfinite(live.airTemperature) || !std::isfinite(live.coolantTemperature))
             fail("a live value is not finite");
-        for (const logic::ReadbackRow &row : logic::readback(frame, m_state, {8240, 8240}))
+        for (const auto *bar : {&live.idleStepper, &live.afStepper})
+            if (*bar && !((*bar)->fraction >= 0.0 && (*bar)->fraction <= 1.0))
+                fail("a stepper bar beyond its panel");
+        if (r.readback.empty())
+            fail("a live frame without read-back rows");
+        for (const logic::ReadbackRow &row : r.readback)
             if (row.caption.empty())
                 fail("a read-back row without a caption");
     }
 
     void pace()
     {
-        const auto next = logic::nextParameter(m_state);
-        if (!next)
+        // A frame period after the last parameter frame: only the pending flags decide.
+        m_now += logic::kParameterSpacing;
+        const logic::PacingStep step = logic::frameApplied(m_state, m_now, false);
+        if (step.askAgainAt)
+            fail("a parameter frame held back a whole spacing after the last one");
+        if (!step.send)
             return;
-        const auto position = static_cast<std::size_t>(next->position);
+        const auto position = static_cast<std::size_t>(step.send->position);
         if (position >= LinkState::kImageSize || !m_state.PendingWrite[position])
             fail("a parameter for a position that was not pending");
-        const auto parsed = protocol::parseHostFrame(next->frame);
+        const auto parsed = protocol::parseHostFrame(step.send->frame);
         if (!parsed || parsed->kind != protocol::ParsedHostFrame::Kind::Parameter ||
-            !parsed->checksumOk || parsed->position != next->position)
+            !parsed->checksumOk || parsed->position != step.send->position)
             fail("a malformed parameter frame");
-        m_state.PendingWrite[position] = false;
+        logic::parameterLeft(m_state, step.send->position, m_now);
+        if (m_state.PendingWrite[position] || logic::paceParameters(m_state, m_now, false).send)
+            fail("two parameter frames for one accepted frame");
     }
 
-    struct DecodeKey
-    {
-        std::array<std::uint8_t, protocol::kEcuFrameSize> frame;
-        std::int16_t modelCode;
-        std::int32_t baseOffset, maxOffset, ratedOffset;
-        std::string modeText;
-        bool sameUnit(const DecodeKey &o) const
-        {
-            return modelCode == o.modelCode && baseOffset == o.baseOffset &&
-                   maxOffset == o.maxOffset && ratedOffset == o.ratedOffset &&
-                   modeText == o.modeText;
-        }
-    };
-
     LinkState m_state;
-    logic::GaugeScale m_scale;
-    std::optional<DecodeKey> m_lastDecoded;
+    std::chrono::nanoseconds m_now{0};
     std::vector<std::uint8_t> m_input;
     bool m_seekFrameStart = false;
 };

@@ -31,6 +31,10 @@ struct LinkState
     std::int32_t maxOffset = 0;
     std::int32_t ratedOffset = 0;
     std::string modeText; // "Idle " or "Turbo "
+    // The Max the identification gives the Max RPM and Rated RPM sliders (the form's until
+    // then); the readback measures their values back from it.
+    std::int32_t maxRpmSliderMax = 4167;
+    std::int32_t ratedRpmSliderMax = 4167;
 
     // The tachometer's scale as the receiver last assigned it to the gauge; read from the gauge
     // when the window starts.

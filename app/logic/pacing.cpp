@@ -12,14 +12,6 @@ std::optional<OutgoingParameter> nextParameter(const LinkState &state)
     return std::nullopt;
 }
 
-std::optional<OutgoingParameter> takeNextParameter(LinkState &state)
-{
-    auto next = nextParameter(state);
-    if (next)
-        state.PendingWrite[static_cast<std::size_t>(next->position)] = false;
-    return next;
-}
-
 PacingStep paceParameters(const LinkState &state, std::chrono::nanoseconds now, bool blockWaiting)
 {
     if (!state.parameterDue || blockWaiting)

@@ -28,9 +28,6 @@ struct OutgoingParameter
 // position's two image bytes, the checksum). Nothing when none is pending. The flag stays set.
 std::optional<OutgoingParameter> nextParameter(const LinkState &state);
 
-// The same, with the position's flag cleared at once.
-std::optional<OutgoingParameter> takeNextParameter(LinkState &state);
-
 // What the pacing does after an accepted ECU frame, or when the time it waited for has come.
 struct PacingStep
 {

@@ -103,7 +103,8 @@ CalibrationTools::CalibrationTools(MainWindow &window, Services services, QObjec
 
     LinkEvents &events = window.events();
     connect(&events, &LinkEvents::unitIdentified, this, &CalibrationTools::onUnitIdentified);
-    connect(&events, &LinkEvents::liveFrame, this, &CalibrationTools::onLiveFrame);
+    connect(&events, &LinkEvents::liveFrame, this,
+            [this](const logic::LiveFrame &frame) { onLiveFrame(frame.bytes); });
     connect(&events, &LinkEvents::tableFrame, this, &CalibrationTools::onTableFrame);
     connect(&events, &LinkEvents::parameterSent, this, &CalibrationTools::onParameterSent);
     LinkSession &session = window.session();

@@ -1,7 +1,6 @@
 #include "window/chartwindow.h"
 
 #include "logic/chartaxis.h"
-#include "logic/livedecode.h"
 #include "record/datalogcsv.h"
 #include "window/caption.h"
 #include "window/mainwindow.h"
@@ -324,20 +323,13 @@ double ChartWindow::liveSeconds()
     return static_cast<double>(now - *m_liveStartMs) / 1000.0;
 }
 
-void ChartWindow::onLiveFrame(const EcuFrameBytes &frame)
+void ChartWindow::onLiveFrame(const logic::LiveFrame &frame)
 {
+    // The values the window has just shown.
     std::array<double, logic::kChartColumns> values;
-    try {
-        // The same decode the window has just shown, on the same link state.
-        const logic::LiveValues live = logic::decodeLive(frame, m_window.linkState());
-        for (std::size_t c = 0; c < logic::kChartColumns; ++c) {
-            const std::optional<double> v = logic::kDatalogColumns[c].value(live);
-            values[c] = v && std::isfinite(*v) ? *v : kNaN;
-        }
-    } catch (const std::exception &e) {
-        // The window showed the frame, so this cannot happen; a sample is not worth a crash.
-        qWarning("Chart sample dropped: %s", e.what());
-        return;
+    for (std::size_t c = 0; c < logic::kChartColumns; ++c) {
+        const std::optional<double> v = logic::kDatalogColumns[c].value(frame.values);
+        values[c] = v && std::isfinite(*v) ? *v : kNaN;
     }
     m_live.append(liveSeconds(), values);
     if (m_mode == Mode::Live)

@@ -157,7 +157,7 @@ private:
     void onOpeningEnded(Opening *opening);
     void showOpening(bool running);
     void setNote(const QString &text);
-    void onLiveFrame(const EcuFrameBytes &frame);
+    void onLiveFrame(const logic::LiveFrame &frame);
     void onLinkLost();
     double liveSeconds();
     const logic::ChartHistory &shownHistory() const;

@@ -2,15 +2,11 @@
 
 #include "link/mscom.h"
 #include "logic/datalogcolumns.h"
-#include "logic/livedecode.h"
 #include "protocol/models.h"
 #include "record/datalogcsv.h"
 #include "window/caption.h"
 #include "window/mainwindow.h"
 
-#include <QtDebug>
-
-#include <exception>
 #include <utility>
 
 Datalog::Datalog(MainWindow &window, QObject *parent) : QObject(parent), m_window(window)
@@ -129,17 +125,11 @@ void Datalog::logEvent(std::string_view event)
     logEvent(ui::text(event));
 }
 
-void Datalog::onLiveFrame(const EcuFrameBytes &frame)
+void Datalog::onLiveFrame(const logic::LiveFrame &frame)
 {
     if (!logging(true))
         return;
-    try {
-        // The same decode the window has just shown, on the same link state.
-        const logic::LiveValues live = logic::decodeLive(frame, m_window.linkState());
-        m_writer.append(datalogValueRecord(m_clocks.wall(), elapsedSeconds(), live));
-        ++m_rows;
-    } catch (const std::exception &e) {
-        // The window showed the frame, so this cannot happen; a row is not worth a crash.
-        qWarning("Datalog row dropped: %s", e.what());
-    }
+    // The values the window has just shown.
+    m_writer.append(datalogValueRecord(m_clocks.wall(), elapsedSeconds(), frame.values));
+    ++m_rows;
 }

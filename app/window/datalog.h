@@ -71,7 +71,7 @@ private:
     double elapsedSeconds() const;
     void logEvent(const QString &event);
     void logEvent(std::string_view event);
-    void onLiveFrame(const EcuFrameBytes &frame);
+    void onLiveFrame(const logic::LiveFrame &frame);
 
     MainWindow &m_window;
     LogFileWriter m_writer;

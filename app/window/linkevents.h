@@ -1,13 +1,13 @@
 #pragma once
 
+#include "logic/receive.h"
 #include "protocol/frames.h"
 
 #include <QObject>
 
-#include <array>
 #include <cstdint>
 
-using EcuFrameBytes = std::array<std::uint8_t, protocol::kEcuFrameSize>;
+using EcuFrameBytes = logic::FrameBytes;
 
 // What the receive path tells the window's tools that follow the link (the status line, the
 // datalog, the calibration comparison). Emitted as it happens, in the middle of the receive
@@ -20,8 +20,9 @@ public:
     using QObject::QObject;
 
 signals:
-    // A live frame of the identified unit, decoded into the window.
-    void liveFrame(const EcuFrameBytes &frame);
+    // A live frame of the identified unit, decoded into the window: its bytes and the values
+    // the window shows, so that no tool decodes it again.
+    void liveFrame(const logic::LiveFrame &frame);
     // A table frame, stored in the link state and shown.
     void tableFrame(const EcuFrameBytes &frame);
     // A live frame identified the unit; the model line is set.

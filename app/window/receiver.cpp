@@ -8,9 +8,7 @@
 #include "logic/editors.h"
 #include "logic/identification.h"
 #include "logic/linkstate.h"
-#include "logic/livedecode.h"
-#include "logic/pacing.h"
-#include "logic/tachometer.h"
+#include "logic/receive.h"
 #include "window/caption.h"
 #include "window/controls.h"
 #include "window/dispids.h"
@@ -36,13 +34,6 @@ float gaugeProperty(ControlHandle *gauge, tarvil::DispId id)
     bool ok = false;
     const tarvil::Variant v = gauge->get(id, &ok);
     return ok ? v.toSingle() : 0.0f;
-}
-
-std::int32_t sliderMax(ControlHandle *slider)
-{
-    bool ok = false;
-    const tarvil::Variant v = slider->get(dispid::SliderMax, &ok);
-    return ok ? v.toInt32() : 0;
 }
 
 // The A/F group and the idle group as identification shows and hides them.
@@ -78,59 +69,59 @@ void Receiver::onReceive()
 {
     // The session hands over one notification at a time, each with a whole block waiting.
     m_decoding = true;
-    const auto done = qScopeGuard([this] { m_decoding = false; });
-    m_frameGeneration = m_state.unitGeneration;
+    const auto done = qScopeGuard([this] {
+        m_decoding = false;
+        m_applying = nullptr;
+    });
     const std::vector<std::uint8_t> block = m_com.input();
+    const logic::Received received = logic::receive(block, m_state);
+    m_applying = &received;
 
-    if (!protocol::isEcuFrame(block)) {
+    switch (received.kind) {
+    case logic::Received::Kind::Resynchronise:
         // Closing throws away what waits; the port opens again 38 ms later, in step with
         // whatever the ECU sends next.
         m_session.resynchronise();
         return;
-    }
-    const logic::EcuFrame frame = logic::ecuFrame(block);
-    EcuFrameBytes bytes;
-    std::copy(frame.begin(), frame.end(), bytes.begin());
-
-    if (protocol::routeEcuFrame(frame, m_state.tableRequested) == protocol::EcuFrameKind::Table) {
-        m_state.tableFrame.assign(frame.begin(), frame.end());
+    case logic::Received::Kind::UnitNotIdentified:
+        emit m_events.unitNotIdentified(received.frame[1]);
+        return;
+    case logic::Received::Kind::Table:
         if (m_showTable)
             m_showTable();
         m_form.Cmd_TB->setEnabled(true);
-        emit m_events.tableFrame(bytes);
-    } else {
-        if (!m_state.identified) {
-            const auto id = logic::identify(frame);
-            if (!id) {
-                emit m_events.unitNotIdentified(frame[1]);
+        emit m_events.tableFrame(received.frame);
+        break;
+    case logic::Received::Kind::Live:
+        if (received.identification) {
+            if (!applyIdentification(*received.identification))
                 return;
-            }
-            if (!identify(*id))
-                return;
-            emit m_events.unitIdentified(frame[1]);
+            emit m_events.unitIdentified(received.frame[1]);
         }
-        if (!decodeLive(frame))
+        if (!applyLive(received))
             return;
-        emit m_events.liveFrame(bytes);
+        emit m_events.liveFrame(received.live);
+        break;
     }
 
     if (!frameStillCurrent())
         return;
-    logic::frameAccepted(m_state);
-    paceParameterWrites();
+    // After a stall several blocks wait: the newest one paces, and the ECU never gets two
+    // parameter frames within one of its frames.
+    const auto now = m_clock();
+    sendPaced(logic::frameApplied(m_state, now, m_com.inBufferCount() >= MSCom::InputLen), now);
     m_form.Pic1->setVisible(m_state.identified);
 }
 
 bool Receiver::frameStillCurrent() const
 {
-    return m_com.portOpen() && m_state.unitGeneration == m_frameGeneration;
+    return m_com.portOpen() && m_applying && logic::stillCurrent(m_state, *m_applying);
 }
 
-bool Receiver::identify(const logic::Identification &id)
+bool Receiver::applyIdentification(const logic::Identification &id)
 {
     Form &f = m_form;
     ui::setCaption(f.LabModel, text(id.modelLine));
-    logic::applyModelValues(id, m_state);
 
     for (std::size_t i = 0; i < f.Che.size(); ++i) {
         if (const auto &caption = id.cylinderBoxCaption[i])
@@ -160,18 +151,16 @@ bool Receiver::identify(const logic::Identification &id)
     f.Cmd_46->setVisible(id.switchShown);
     if (id.switchCaption)
         ui::setCaption(f.Cmd_46, text(*id.switchCaption));
-    if (id.modeText)
-        m_state.modeText = std::string(*id.modeText);
     if (id.tableButtonShown)
         f.Cmd_TB->setVisible(*id.tableButtonShown);
-    m_state.identified = true;
+    logic::identificationApplied(m_state, id);
     return true;
 }
 
-bool Receiver::decodeLive(logic::EcuFrame frame)
+bool Receiver::applyLive(const logic::Received &received)
 {
     Form &f = m_form;
-    const logic::LiveValues live = logic::decodeLive(frame, m_state);
+    const logic::LiveValues &live = received.live.values;
 
     const QColor barColor = ui::colorFromBgr(logic::kStepperBarColor);
     if (live.idleStepper) {
@@ -182,7 +171,8 @@ bool Receiver::decodeLive(logic::EcuFrame frame)
         ui::setCaption(f.Lab_af, text(live.afStepper->caption));
         static_cast<ui::StepBar *>(f.PicAf)->setFill(live.afStepper->fraction, barColor);
     }
-    if (live.cylinderBoxes) {
+    // Applying the identification let events run: a click meanwhile gave the boxes to the user.
+    if (live.cylinderBoxes && logic::assignsCylinderBoxes(m_state)) {
         for (std::size_t i = 0; i < f.Che.size(); ++i) {
             const logic::CylinderBox &box = (*live.cylinderBoxes)[i];
             f.Che[i]->setChecked(box.checked);
@@ -199,22 +189,13 @@ bool Receiver::decodeLive(logic::EcuFrame frame)
     f.MgWT->put(dispid::GaugeValue, tarvil::Variant(live.coolantTemperature));
     f.MgTps->put(dispid::GaugeValue, tarvil::Variant(live.throttle));
 
-    return applyReadback(frame);
+    return applyReadback(received);
 }
 
-bool Receiver::applyReadback(logic::EcuFrame frame)
+bool Receiver::applyReadback(const logic::Received &received)
 {
     Form &f = m_form;
-    const logic::RpmSliderMax rpmMax{sliderMax(f.HSc_MaxRPM), sliderMax(f.HSc_RatedRPM)};
-    const std::vector<logic::ReadbackRow> rows = logic::readback(frame, m_state, rpmMax);
-
-    // The tachometer follows the reported limits: its range after the Max RPM row, its red
-    // zone after the Rated RPM row, as one computation on the scale before either.
-    const logic::TachometerUpdate tacho =
-        logic::tachometerUpdate(m_state.modelCode, protocol::word(frame, 22, 21),
-                                protocol::word(frame, 24, 23), m_state.tachometer);
-
-    for (const logic::ReadbackRow &row : rows) {
+    for (const logic::ReadbackRow &row : received.readback) {
         if (QLabel *label = editorLabel(f, row.editor))
             ui::setCaption(label, text(row.caption));
         // Asked row by row: an earlier row's slider let events run, and a click meanwhile may
@@ -227,38 +208,23 @@ bool Receiver::applyReadback(logic::EcuFrame frame)
                     return false;
             }
         }
-        if (row.editor == logic::Editor::MaxRpm) {
-            if (tacho.TMax) {
-                m_state.tachometer.assignTMax(*tacho.TMax);
-                f.MgRpm->put(dispid::GaugeTMax, tarvil::Variant(*tacho.TMax));
-            }
-            if (tacho.TSep)
-                f.MgRpm->put(dispid::GaugeTSep, tarvil::Variant(*tacho.TSep));
-            if (tacho.Max) {
-                m_state.tachometer.assignMax(*tacho.Max);
-                f.MgRpm->put(dispid::GaugeMax, tarvil::Variant(*tacho.Max));
-            }
-        } else if (row.editor == logic::Editor::RatedRpm) {
-            if (tacho.THi) {
-                m_state.tachometer.assignTHi(*tacho.THi);
-                f.MgRpm->put(dispid::GaugeTHi, tarvil::Variant(*tacho.THi));
-            }
-            if (tacho.reassignMax)
-                f.MgRpm->put(dispid::GaugeMax, tarvil::Variant(m_state.tachometer.Max));
-        }
+        // The tachometer's range after the Max RPM row, its red zone after the Rated RPM row.
+        const logic::TachometerAssignments tacho =
+            logic::tachometerAfterRow(m_state, received.tachometer, row.editor);
+        if (tacho.TMax)
+            f.MgRpm->put(dispid::GaugeTMax, tarvil::Variant(*tacho.TMax));
+        if (tacho.TSep)
+            f.MgRpm->put(dispid::GaugeTSep, tarvil::Variant(*tacho.TSep));
+        if (tacho.THi)
+            f.MgRpm->put(dispid::GaugeTHi, tarvil::Variant(*tacho.THi));
+        if (tacho.Max)
+            f.MgRpm->put(dispid::GaugeMax, tarvil::Variant(*tacho.Max));
     }
     return true;
 }
 
-void Receiver::paceParameterWrites()
+void Receiver::sendPaced(const logic::PacingStep &step, std::chrono::nanoseconds now)
 {
-    if (!m_com.portOpen())
-        return;
-    // After a stall several blocks wait: the newest one paces, and the ECU never gets two
-    // parameter frames within one of its frames.
-    const auto now = m_clock();
-    const logic::PacingStep step =
-        logic::paceParameters(m_state, now, m_com.inBufferCount() >= MSCom::InputLen);
     if (step.askAgainAt) {
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*step.askAgainAt - now);
         m_paceTimer.start(std::max<int>(0, static_cast<int>(wait.count())));
@@ -273,9 +239,10 @@ void Receiver::paceParameterWrites()
 void Receiver::onPaceTimer()
 {
     // A decode under way paces once it has applied its frame.
-    if (m_decoding || !m_state.identified)
+    if (m_decoding || !m_state.identified || !m_com.portOpen())
         return;
-    paceParameterWrites();
+    const auto now = m_clock();
+    sendPaced(logic::paceParameters(m_state, now, m_com.inBufferCount() >= MSCom::InputLen), now);
 }
 
 bool Receiver::SendParameter(const protocol::HostFrame &frame)

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "logic/ecuframe.h"
 #include "protocol/frames.h"
 
 #include <QTimer>
@@ -17,14 +16,17 @@ class MSCom;
 
 namespace logic {
 struct Identification;
-struct LiveValues;
+struct PacingStep;
+struct Received;
 } // namespace logic
 
-// The receive path: every block the serial component hands over is checked, routed, used to
-// identify the ECU, decoded into the gauges, the lot line, the stepper bars and the editors'
-// labels and sliders, and finally paces the parameter writes: at most one parameter frame per
-// accepted frame. The session has already restarted the reply time-out for the notification,
-// and calls this only with a whole block waiting, never while a decode is under way.
+// The receive path's window half: logic::receive() decides what each block the serial
+// component hands over means (resynchronise, a table frame, an unknown unit, a live frame that
+// may identify the unit first), and this puts it into the controls: the gauges, the lot line,
+// the stepper bars and the editors' labels and sliders. Once a frame is applied whole, the
+// pacing decides the one parameter frame it allows. The session has already restarted the
+// reply time-out for the notification, and calls this only with a whole block waiting, never
+// while a decode is under way.
 //
 // Moving a slider runs its change handler, which lets pending events run: the link may be lost,
 // reconnected or switched meanwhile. After each such step the decode goes on only while the
@@ -45,11 +47,12 @@ public:
 
 private:
     // Each false when the frame stopped being current during one of its slider moves.
-    bool identify(const logic::Identification &id);
-    bool decodeLive(logic::EcuFrame frame);
-    bool applyReadback(logic::EcuFrame frame);
+    bool applyIdentification(const logic::Identification &id);
+    bool applyLive(const logic::Received &received);
+    bool applyReadback(const logic::Received &received);
     bool frameStillCurrent() const;
-    void paceParameterWrites();
+    // Hands the pacing's frame to the port, or waits as it asks.
+    void sendPaced(const logic::PacingStep &step, std::chrono::nanoseconds now);
     void onPaceTimer();
     // False when the port did not take the frame: nothing counts it as sent.
     bool SendParameter(const protocol::HostFrame &frame);
@@ -60,7 +63,7 @@ private:
     LinkSession &m_session;
     LinkEvents &m_events;
     std::function<void()> m_showTable;
-    std::uint64_t m_frameGeneration = 0; // LinkState::unitGeneration when the frame was read
+    const logic::Received *m_applying = nullptr; // the block being applied
     std::function<std::chrono::nanoseconds()> m_clock;
     // A parameter frame waits for the spacing the ECU needs after the last one.
     QTimer m_paceTimer;

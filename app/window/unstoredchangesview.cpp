@@ -36,7 +36,8 @@ UnstoredChangesView::UnstoredChangesView(LinkState &state, Form &form, LinkEvent
     });
 
     connect(&events, &LinkEvents::unitIdentified, this, &UnstoredChangesView::onUnitIdentified);
-    connect(&events, &LinkEvents::liveFrame, this, &UnstoredChangesView::onLiveFrame);
+    connect(&events, &LinkEvents::liveFrame, this,
+            [this](const logic::LiveFrame &frame) { onLiveFrame(frame.bytes); });
     connect(&events, &LinkEvents::tableFrame, this, &UnstoredChangesView::onTableFrame);
     connect(&session, &LinkSession::writeSent, this, &UnstoredChangesView::onWriteSent);
 }

@@ -217,7 +217,8 @@ void BM_LiveRedraw(benchmark::State &state)
     s.charts->setClocks({[&ms] { return ms; }, {}});
     LinkState &link = s.window->linkState();
     link.modelCode = 6;
-    EcuFrameBytes frame{};
+    logic::LiveFrame live;
+    EcuFrameBytes &frame = live.bytes;
     frame[0] = 0xFF;
     int i = 0;
     const auto feed = [&] {
@@ -229,7 +230,9 @@ void BM_LiveRedraw(benchmark::State &state)
         frame[19] = 0xFF;
         ms = static_cast<qint64>(i) * 1000 / 30;
         ++i;
-        emit s.window->events().liveFrame(frame);
+        // The values the receive path would have decoded: a speed that moves, the rest still.
+        live.values.engineSpeed = logic::engineSpeed(frame, link.modelCode);
+        emit s.window->events().liveFrame(live);
     };
     for (std::size_t n = 0; n < logic::kLiveHistoryCapacity; ++n)
         feed();

@@ -344,8 +344,9 @@ int main(int argc, char **argv)
     // byte for byte.
     std::size_t next = 0;
     std::size_t mismatched = 0;
-    QObject::connect(&window->events(), &LinkEvents::liveFrame, [&](const EcuFrameBytes &bytes) {
+    QObject::connect(&window->events(), &LinkEvents::liveFrame, [&](const logic::LiveFrame &live) {
         const auto now = Clock::now();
+        const EcuFrameBytes &bytes = live.bytes;
         while (next < frames.size() &&
                !std::equal(bytes.begin(), bytes.end(), frames[next].begin())) {
             ++next;

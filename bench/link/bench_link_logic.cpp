@@ -1,15 +1,16 @@
-// The pure part of the receive path for one live frame: header check and routing, the live
-// decode, the readback of every label and slider, the tachometer's scale and the pacing step.
-#include "logic/editors.h"
+// The pure part of the receive path for one live frame, as the window and the window-less
+// runner call it: logic::receive (header check and routing, the live decode, the readback of
+// every label and slider, the tachometer's update), the state's side of applying it, and the
+// pacing step of the applied frame.
 #include "logic/identification.h"
-#include "logic/livedecode.h"
-#include "logic/pacing.h"
-#include "logic/tachometer.h"
+#include "logic/linkstate.h"
+#include "logic/receive.h"
 #include "protocol/frames.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 
 namespace {
@@ -43,25 +44,25 @@ void receiveOneLiveFrame(benchmark::State &bench, std::uint8_t model)
 {
     const auto block = liveFrame(model);
     LinkState state;
-    logic::applyModelValues(*logic::identify(block), state);
-    state.modeText = "Idle ";
-    logic::GaugeScale scale{};
+    logic::applyWithoutControls(state, logic::receive(block, state)); // identifies the unit
+    if (!state.identified) {
+        bench.SkipWithError("the unit was not identified");
+        return;
+    }
+    std::chrono::nanoseconds now{0};
     for (auto _ : bench) {
-        const std::span<const std::uint8_t> received(block);
-        if (!protocol::isEcuFrame(received))
-            bench.SkipWithError("header rejected");
-        const auto frame = logic::ecuFrame(received);
-        if (protocol::routeEcuFrame(frame, state.tableRequested) != protocol::EcuFrameKind::Live)
-            bench.SkipWithError("routed as a table frame");
-        auto values = logic::decodeLive(frame, state);
-        auto rows = logic::readback(frame, state, {8240, 8240});
-        const auto tacho = logic::tachometerUpdate(state.modelCode, frame[22] * 256 + frame[21],
-                                                   frame[24] * 256 + frame[23], scale);
-        auto out = logic::takeNextParameter(state);
-        benchmark::DoNotOptimize(values);
-        benchmark::DoNotOptimize(rows);
-        benchmark::DoNotOptimize(tacho);
-        benchmark::DoNotOptimize(out);
+        // A parameter waits each time, so the pacing sends one per frame.
+        state.PendingWrite[9] = true;
+        const logic::Received received = logic::receive(block, state);
+        if (received.kind != logic::Received::Kind::Live)
+            bench.SkipWithError("not taken as a live frame");
+        logic::applyWithoutControls(state, received);
+        now += logic::kParameterSpacing;
+        const logic::PacingStep step = logic::frameApplied(state, now, false);
+        if (step.send)
+            logic::parameterLeft(state, step.send->position, now);
+        benchmark::DoNotOptimize(received);
+        benchmark::DoNotOptimize(step);
     }
 }
 

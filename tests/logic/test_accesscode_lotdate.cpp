@@ -166,7 +166,7 @@ TEST(LotDate, PickedDayIsStagedAtFourteen)
     EXPECT_EQ(s.ParamImage[15], 0x75);
     EXPECT_TRUE(s.PendingWrite[14]);
     EXPECT_FALSE(s.PendingWrite[15]);
-    const auto out = takeNextParameter(s);
+    const auto out = sendNextParameter(s);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->frame, hostFrame({0xAA, 0x02, 0x0E, 0x12, 0x75, 0x41}));
 
@@ -217,7 +217,7 @@ TEST(Switches, TurboMainTurbo)
     EXPECT_EQ(click.caption, "Main");
     EXPECT_TRUE(s.tableRequested);
     EXPECT_EQ(s.ParamImage[12], 252);
-    const auto out = takeNextParameter(s);
+    const auto out = sendNextParameter(s);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->frame, hostFrame({0xAA, 0x01, 0x0C, 0xFC, 0x00, 0xB3}));
 

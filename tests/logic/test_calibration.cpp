@@ -622,7 +622,7 @@ TEST(Calibration, RestoredWritesGoOutWithTheEditorsFrames)
     std::vector<protocol::HostFrame> sent;
     for (int frame = 0; frame < 4; ++frame) {
         run.onAcceptedFrame(state, af);
-        if (const auto next = takeNextParameter(state)) {
+        if (const auto next = sendNextParameter(state)) {
             sent.push_back(next->frame);
             run.onParameterSent(next->frame);
         }
@@ -651,7 +651,7 @@ protected:
     {
         const auto staged = run->onAcceptedFrame(state, reported);
         if (lineTakesIt) {
-            if (const auto next = takeNextParameter(state))
+            if (const auto next = sendNextParameter(state))
                 run->onParameterSent(next->frame);
         }
         return staged;

@@ -213,7 +213,7 @@ TEST(Editors, StagedEditsLeaveAsParameterFrames)
     LinkState six = identified(6);
     setEditorFocus(six, Editor::AdRpm, true);
     editorChange(six, Editor::AdRpm, 100, 300);
-    const auto out = takeNextParameter(six);
+    const auto out = sendNextParameter(six);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->position, 3);
     EXPECT_EQ(out->frame, hostFrame({0xAA, 0x02, 0x03, 0x02, 0x64, 0x15}));
@@ -222,7 +222,7 @@ TEST(Editors, StagedEditsLeaveAsParameterFrames)
     af.ParamImage[6] = 0x20;
     setEditorFocus(af, Editor::AdRpm, true);
     editorChange(af, Editor::AdRpm, 100, 254);
-    const auto afOut = takeNextParameter(af);
+    const auto afOut = sendNextParameter(af);
     ASSERT_TRUE(afOut);
     EXPECT_EQ(afOut->frame,
               hostFrame({0xAA, 0x01, 0x05, 0x9B, 0x20, (0xAA + 0x01 + 0x05 + 0x9B + 0x20) & 0xFF}));
@@ -236,7 +236,7 @@ TEST(Pacing, OnePositionPerFrameLowestFirst)
     s.PendingWrite[1] = true;
     s.PendingWrite[60] = true; // beyond the paced positions: never sent
     std::vector<int> sent;
-    while (auto out = takeNextParameter(s))
+    while (auto out = sendNextParameter(s))
         sent.push_back(out->position);
     EXPECT_EQ(sent, (std::vector<int>{1, 9, 40}));
     EXPECT_TRUE(s.PendingWrite[60]);

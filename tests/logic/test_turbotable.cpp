@@ -195,7 +195,7 @@ TEST(TurboTable, DraggingASpeedCell)
     EXPECT_TRUE(s.PendingWrite[39]);
     EXPECT_FALSE(s.PendingWrite[40]);
 
-    const auto out = takeNextParameter(s);
+    const auto out = sendNextParameter(s);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->frame, hostFrame({0xAA, 0x02, 0x27, 0x11, 0x94, 0x78}));
 }
@@ -209,7 +209,7 @@ TEST(TurboTable, DraggingAStepCell)
     EXPECT_EQ(tableSliderChange(s, edit, 255, 200).position, 53);
     EXPECT_EQ(s.ParamImage[53], 55);
     EXPECT_TRUE(s.PendingWrite[53]);
-    const auto out = takeNextParameter(s);
+    const auto out = sendNextParameter(s);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->frame[1], 1);
     EXPECT_EQ(out->frame[2], 53);

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "logic/ecuframe.h"
+#include "logic/receive.h"
 #include "protocol/frames.h"
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <initializer_list>
+#include <optional>
 
 // Builds ECU frames byte by byte for the link logic tests.
 class FrameBuilder
@@ -46,4 +49,17 @@ inline protocol::HostFrame hostFrame(std::initializer_list<int> v)
     for (int b : v)
         f[i++] = static_cast<std::uint8_t>(b);
     return f;
+}
+
+// The parameter frame the next accepted ECU frame sends, a whole spacing after the last one,
+// as the receive path sends it and the port takes it; nothing when none is pending.
+inline std::optional<logic::OutgoingParameter> sendNextParameter(LinkState &state)
+{
+    const std::chrono::nanoseconds now = state.lastParameterAt
+                                             ? *state.lastParameterAt + logic::kParameterSpacing
+                                             : std::chrono::nanoseconds{0};
+    const logic::PacingStep step = logic::frameApplied(state, now, false);
+    if (step.send)
+        logic::parameterLeft(state, step.send->position, now);
+    return step.send;
 }

@@ -505,7 +505,8 @@ TEST_F(WindowTest, LinkEventsReportWhatTheReceivePathDid)
     });
     QObject::connect(&events, &LinkEvents::unitIdentified,
                      [&](std::uint8_t model) { seen.push_back("unit " + std::to_string(model)); });
-    QObject::connect(&events, &LinkEvents::liveFrame, [&](const EcuFrameBytes &frame) {
+    QObject::connect(&events, &LinkEvents::liveFrame, [&](const logic::LiveFrame &live) {
+        const EcuFrameBytes &frame = live.bytes;
         // The gauge already shows the frame when it is reported.
         EXPECT_EQ(state().modelCode, 6);
         seen.push_back("live " + std::to_string(frame[1]));
@@ -622,4 +623,31 @@ TEST_F(WindowTest, AFrameTheFullOutputBufferDroppedIsNotCountedAsSent)
     fake->setOutputBacklog(0);
     form().Cmd_Write->click();
     EXPECT_FALSE(state().unstoredChanges);
+}
+
+// Applying an identification moves a slider whose Max went below its value, which lets events
+// run: cylinder boxes the user took meanwhile keep what they show, as rows' sliders do.
+TEST_F(WindowTest, CylinderBoxesTakenWhileTheIdentificationLetsEventsRunKeepTheirState)
+{
+    connectLink();
+    receive(ignitionFrame(6).byte(20, 18).byte(19, 0xFF).bytes()); // Ad/Load 18 of 20
+    ASSERT_EQ(sliderValue(form().HSc_AdLoad), 18);
+    ASSERT_TRUE(form().Che[0]->isChecked());
+    state().forgetUnit(); // as the switch does: the next frame identifies the unit anew
+
+    bool taken = false;
+    duringYield = [&] {
+        if (!taken) {
+            taken = true;
+            form().Che[0]->setFocus(Qt::MouseFocusReason);
+        }
+        QCoreApplication::processEvents();
+    };
+    // A 4-cylinder unit: Ad/Load's Max of 16 moves its slider before the frame's values come.
+    receive(ignitionFrame(4).byte(20, 10).byte(19, 0x00).bytes());
+    ASSERT_TRUE(taken);
+    ASSERT_TRUE(state().editFocus[logic::kCylinderBoxSlot]);
+    EXPECT_TRUE(form().Che[0]->isChecked()) << "the frame overwrote boxes the user holds";
+    EXPECT_EQ(form().LabModel->text(), "Model: VR-404 (Ignition)");
+    EXPECT_EQ(sliderValue(form().HSc_AdLoad), 10);
 }
