@@ -75,7 +75,7 @@ HeadlessLink::HeadlessLink(std::unique_ptr<MSCom> com, Clock clock, QObject *par
             qWarning("Parameter frame not sent: %s", e.what());
         }
     });
-    connect(m_session.get(), &LinkSession::linkLost, this, [this](LinkSession::ResetCause cause) {
+    connect(m_session.get(), &LinkSession::linkLost, this, [this](logic::LossCause cause) {
         m_paceTimer.stop();
         emit linkLost(cause);
     });

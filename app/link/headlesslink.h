@@ -85,7 +85,7 @@ signals:
     // The write command went on the wire.
     void writeSent();
     // The link was reset: the unit stopped answering or the line failed.
-    void linkLost(LinkSession::ResetCause cause);
+    void linkLost(logic::LossCause cause);
     // Connect failed, or the line reported a fault; the text says what (plain text).
     void failed(const QString &text);
 
