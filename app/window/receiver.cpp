@@ -3,6 +3,8 @@
 #include "binding/units.h"
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
+#include "host/gauge.h"
+#include "host/slider.h"
 #include "link/linksession.h"
 #include "link/mscom.h"
 #include "logic/editors.h"
@@ -11,7 +13,6 @@
 #include "logic/receive.h"
 #include "window/caption.h"
 #include "window/controls.h"
-#include "window/dispids.h"
 #include "window/editorpanel.h"
 #include "window/form.h"
 #include "window/linkevents.h"
@@ -28,13 +29,6 @@ namespace {
 
 using tarvil::units::kTwipsPerPixel;
 using ui::text;
-
-float gaugeProperty(ControlHandle *gauge, tarvil::DispId id)
-{
-    bool ok = false;
-    const tarvil::Variant v = gauge->get(id, &ok);
-    return ok ? v.toSingle() : 0.0f;
-}
 
 // The A/F group and the idle group as identification shows and hides them.
 template <typename... W> void setShown(bool shown, W *...widgets)
@@ -60,9 +54,8 @@ Receiver::Receiver(Form &form, LinkState &state, MSCom &com, LinkSession &sessio
             qWarning("Parameter frame not sent: %s", e.what());
         }
     });
-    m_state.tachometer = {
-        gaugeProperty(form.MgRpm, dispid::GaugeMin), gaugeProperty(form.MgRpm, dispid::GaugeMax),
-        gaugeProperty(form.MgRpm, dispid::GaugeTMax), gaugeProperty(form.MgRpm, dispid::GaugeTHi)};
+    const Gauge tachometer(form.MgRpm);
+    m_state.tachometer = {tachometer.min(), tachometer.max(), tachometer.tMax(), tachometer.tHi()};
 }
 
 void Receiver::onReceive()
@@ -142,7 +135,7 @@ bool Receiver::applyIdentification(const logic::Identification &id)
     for (const auto &[editor, max] : id.editorMax) {
         if (ControlHandle *slider = editorSlider(f, editor)) {
             // A Max below the value moves the slider, whose change handler lets events run.
-            slider->put(dispid::SliderMax, tarvil::Variant(max));
+            Slider(slider).setMax(max);
             if (!frameStillCurrent())
                 return false;
         }
@@ -181,13 +174,13 @@ bool Receiver::applyLive(const logic::Received &received)
         }
     }
 
-    f.MgRpm->put(dispid::GaugeValue, tarvil::Variant(live.engineSpeed));
+    Gauge(f.MgRpm).setValue(live.engineSpeed);
     ui::setCaption(f.LabLot, text(live.lotCaption));
-    f.MgO2->put(dispid::GaugeValue, tarvil::Variant(live.o2));
-    f.MgAT->put(dispid::GaugeValue, tarvil::Variant(live.airTemperature));
-    f.MgMap->put(dispid::GaugeValue, tarvil::Variant(live.manifoldPressure));
-    f.MgWT->put(dispid::GaugeValue, tarvil::Variant(live.coolantTemperature));
-    f.MgTps->put(dispid::GaugeValue, tarvil::Variant(live.throttle));
+    Gauge(f.MgO2).setValue(live.o2);
+    Gauge(f.MgAT).setValue(live.airTemperature);
+    Gauge(f.MgMap).setValue(live.manifoldPressure);
+    Gauge(f.MgWT).setValue(live.coolantTemperature);
+    Gauge(f.MgTps).setValue(live.throttle);
 
     return applyReadback(received);
 }
@@ -203,7 +196,7 @@ bool Receiver::applyReadback(const logic::Received &received)
         if (logic::assignsSlider(m_state, row.editor)) {
             if (ControlHandle *slider = editorSlider(f, row.editor)) {
                 // A moved slider's change handler lets events run.
-                slider->put(dispid::SliderValue, tarvil::Variant(row.sliderValue));
+                Slider(slider).setValue(row.sliderValue);
                 if (!frameStillCurrent())
                     return false;
             }
@@ -212,13 +205,13 @@ bool Receiver::applyReadback(const logic::Received &received)
         const logic::TachometerAssignments tacho =
             logic::tachometerAfterRow(m_state, received.tachometer, row.editor);
         if (tacho.TMax)
-            f.MgRpm->put(dispid::GaugeTMax, tarvil::Variant(*tacho.TMax));
+            Gauge(f.MgRpm).setTMax(*tacho.TMax);
         if (tacho.TSep)
-            f.MgRpm->put(dispid::GaugeTSep, tarvil::Variant(*tacho.TSep));
+            Gauge(f.MgRpm).setTSep(*tacho.TSep);
         if (tacho.THi)
-            f.MgRpm->put(dispid::GaugeTHi, tarvil::Variant(*tacho.THi));
+            Gauge(f.MgRpm).setTHi(*tacho.THi);
         if (tacho.Max)
-            f.MgRpm->put(dispid::GaugeMax, tarvil::Variant(*tacho.Max));
+            Gauge(f.MgRpm).setMax(*tacho.Max);
     }
     return true;
 }
