@@ -1,11 +1,11 @@
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
-#include "window/commandline.h"
-#include "window/help.h"
-#include "window/mainwindow.h"
-#include "window/messageboxsink.h"
-#include "window/signalwatcher.h"
-#include "window/workshoptools.h"
+#include "workshop/commandline.h"
+#include "workshop/help.h"
+#include "workshop/mainwindow.h"
+#include "workshop/messageboxsink.h"
+#include "workshop/signalwatcher.h"
+#include "workshop/workshoptools.h"
 
 #include <QApplication>
 #include <QMessageBox>

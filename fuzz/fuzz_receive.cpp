@@ -33,7 +33,7 @@
 #include "window/editorcontrols.h"
 #include "window/form.h"
 #include "window/linkevents.h"
-#include "window/mainwindow.h"
+#include "workshop/mainwindow.h"
 
 #include "protocol/frames.h"
 

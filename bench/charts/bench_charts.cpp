@@ -13,7 +13,7 @@
 #include "logic/charthistory.h"
 #include "record/datalogcsv.h"
 #include "support/windowharness.h"
-#include "window/chartwindow.h"
+#include "workshop/chartwindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

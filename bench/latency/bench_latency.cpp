@@ -20,7 +20,7 @@
 #include "support/windowharness.h"
 #include "window/form.h"
 #include "window/linkevents.h"
-#include "window/mainwindow.h"
+#include "workshop/mainwindow.h"
 
 #include "model/ecu.h"
 #include "model/engine.h"

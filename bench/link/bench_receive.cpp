@@ -11,7 +11,7 @@
 #include "link/mscom.h"
 #include "support/fakeserial.h"
 #include "support/windowharness.h"
-#include "window/mainwindow.h"
+#include "workshop/mainwindow.h"
 
 #include "model/ecu.h"
 #include "model/engine.h"

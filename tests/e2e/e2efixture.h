@@ -13,7 +13,7 @@
 #include "link/serialport.h"
 #include "support/recordingmessagesink.h"
 #include "support/windowharness.h"
-#include "window/mainwindow.h"
+#include "workshop/mainwindow.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

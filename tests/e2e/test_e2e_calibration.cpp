@@ -6,8 +6,8 @@
 #include "calibration/calibrationfile.h"
 #include "model/ecu.h"
 #include "model/flashfile.h"
-#include "window/calibrationtools.h"
-#include "window/comparedialog.h"
+#include "workshop/calibrationtools.h"
+#include "workshop/comparedialog.h"
 
 #include <QAction>
 #include <QSignalSpy>

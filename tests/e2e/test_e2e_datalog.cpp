@@ -7,7 +7,7 @@
 #include "logic/datalogcolumns.h"
 #include "record/datalogcsv.h"
 #include "record/linecapture.h"
-#include "window/datalog.h"
+#include "workshop/datalog.h"
 
 #include <cmath>
 #include <set>

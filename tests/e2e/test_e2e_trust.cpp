@@ -4,9 +4,9 @@
 
 #include "e2efixture.h"
 
-#include "window/calibrationtools.h"
-#include "window/comparedialog.h"
-#include "window/unstoredchangesview.h"
+#include "workshop/calibrationtools.h"
+#include "workshop/comparedialog.h"
+#include "workshop/unstoredchangesview.h"
 
 #include <QAction>
 #include <QEventLoop>

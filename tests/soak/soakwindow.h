@@ -13,7 +13,7 @@
 #include "support/recordingmessagesink.h"
 #include "support/windowharness.h"
 #include "window/form.h"
-#include "window/mainwindow.h"
+#include "workshop/mainwindow.h"
 
 #include <QApplication>
 #include <QDir>

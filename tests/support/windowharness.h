@@ -10,7 +10,7 @@
 #include "logic/pacing.h"
 #include "support/fakeserial.h"
 #include "support/recordingmessagesink.h"
-#include "window/mainwindow.h"
+#include "workshop/mainwindow.h"
 
 #include <QCoreApplication>
 #include <QTest>

@@ -11,7 +11,7 @@
 // the program writes them. Ends when the dialog is closed.
 
 #include "support/pseudoterminal.h"
-#include "window/adapterdialog.h"
+#include "workshop/adapterdialog.h"
 
 #include <QApplication>
 #include <QDir>

@@ -9,8 +9,8 @@
 // Ends when the calibration window is closed.
 
 #include "host/controlloader.h"
-#include "window/chartwindow.h"
-#include "window/mainwindow.h"
+#include "workshop/chartwindow.h"
+#include "workshop/mainwindow.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -8,7 +8,7 @@
 #include "support/pseudoterminal.h"
 #include "support/recordingmessagesink.h"
 #include "support/scopedenv.h"
-#include "window/adapterdialog.h"
+#include "workshop/adapterdialog.h"
 
 #include <QAccessible>
 #include <QComboBox>

@@ -4,8 +4,8 @@
 #include "windowfixture.h"
 
 #include "calibration/calibrationfile.h"
-#include "window/calibrationtools.h"
-#include "window/comparedialog.h"
+#include "workshop/calibrationtools.h"
+#include "workshop/comparedialog.h"
 
 #include <QAction>
 #include <QJsonArray>

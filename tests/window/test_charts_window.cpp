@@ -7,10 +7,10 @@
 #include "calibration/calibrationfile.h"
 #include "logic/chartaxis.h"
 #include "record/datalogcsv.h"
-#include "window/chartwindow.h"
-#include "window/comparedialog.h"
-#include "window/messageboxsink.h"
-#include "window/plaintext.h"
+#include "workshop/chartwindow.h"
+#include "workshop/comparedialog.h"
+#include "workshop/messageboxsink.h"
+#include "workshop/plaintext.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -1,7 +1,7 @@
 // The command line: what it asks of the window, and the program's answer to a bad one, run as
 // a launcher or a script runs it.
 
-#include "window/commandline.h"
+#include "workshop/commandline.h"
 
 #include <QCoreApplication>
 #include <QDir>

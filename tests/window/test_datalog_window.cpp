@@ -8,7 +8,7 @@
 #include "protocol/temperature.h"
 #include "record/datalogcsv.h"
 #include "support/unwritable.h"
-#include "window/datalog.h"
+#include "workshop/datalog.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -3,9 +3,9 @@
 
 #include "windowfixture.h"
 
-#include "window/commandline.h"
-#include "window/help.h"
 #include "window/pictures.h"
+#include "workshop/commandline.h"
+#include "workshop/help.h"
 
 #include <QAccessible>
 #include <QAction>

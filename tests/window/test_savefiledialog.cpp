@@ -1,7 +1,7 @@
 // The Save dialogs (calibration, datalog): a name typed without its extension is checked for an
 // existing file with the extension added, so an earlier file is never replaced unasked.
 
-#include "window/savefiledialog.h"
+#include "workshop/savefiledialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>

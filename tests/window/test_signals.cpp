@@ -4,8 +4,8 @@
 
 #include "windowfixture.h"
 
-#include "window/datalog.h"
-#include "window/signalwatcher.h"
+#include "workshop/datalog.h"
+#include "workshop/signalwatcher.h"
 
 #include <QDir>
 #include <QFile>

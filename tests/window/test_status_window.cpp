@@ -4,7 +4,7 @@
 #include "windowfixture.h"
 
 #include "link/portresolver.h"
-#include "window/losstext.h"
+#include "workshop/losstext.h"
 
 #include <QAccessible>
 #include <QAction>

@@ -4,7 +4,7 @@
 
 #include "windowfixture.h"
 
-#include "window/unstoredchangesview.h"
+#include "workshop/unstoredchangesview.h"
 
 #include <QAction>
 #include <QComboBox>

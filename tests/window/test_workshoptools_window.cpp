@@ -5,12 +5,12 @@
 #include "windowfixture.h"
 
 #include "record/linecapture.h"
-#include "window/calibrationtools.h"
-#include "window/chartwindow.h"
-#include "window/commandline.h"
-#include "window/comparedialog.h"
-#include "window/datalog.h"
-#include "window/workshoptools.h"
+#include "workshop/calibrationtools.h"
+#include "workshop/chartwindow.h"
+#include "workshop/commandline.h"
+#include "workshop/comparedialog.h"
+#include "workshop/datalog.h"
+#include "workshop/workshoptools.h"
 
 #include <QAction>
 #include <QFile>

@@ -10,8 +10,8 @@
 #include "support/postedinput.h"
 #include "support/recordingmessagesink.h"
 #include "support/windowharness.h"
-#include "window/linkstatusview.h"
-#include "window/mainwindow.h"
+#include "workshop/linkstatusview.h"
+#include "workshop/mainwindow.h"
 
 #include <QApplication>
 #include <QCheckBox>

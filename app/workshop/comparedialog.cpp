@@ -1,6 +1,6 @@
-#include "window/comparedialog.h"
+#include "workshop/comparedialog.h"
 
-#include "window/plaintext.h"
+#include "workshop/plaintext.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "window/losstext.h"
+#include "workshop/losstext.h"
 
 #include "link/linksession.h"
 

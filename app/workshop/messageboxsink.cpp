@@ -1,4 +1,4 @@
-#include "window/messageboxsink.h"
+#include "workshop/messageboxsink.h"
 
 #include <QAbstractButton>
 #include <QPointer>

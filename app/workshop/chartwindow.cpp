@@ -1,11 +1,11 @@
-#include "window/chartwindow.h"
+#include "workshop/chartwindow.h"
 
 #include "logic/chartaxis.h"
 #include "record/datalogcsv.h"
 #include "window/caption.h"
-#include "window/mainwindow.h"
-#include "window/messageboxsink.h"
-#include "window/plaintext.h"
+#include "workshop/mainwindow.h"
+#include "workshop/messageboxsink.h"
+#include "workshop/plaintext.h"
 
 #include "link/linksession.h"
 

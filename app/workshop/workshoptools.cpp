@@ -1,16 +1,16 @@
-#include "window/workshoptools.h"
+#include "workshop/workshoptools.h"
 
 #include "record/linecapture.h"
-#include "window/adapterdialog.h"
-#include "window/calibrationtools.h"
-#include "window/chartwindow.h"
-#include "window/commandline.h"
-#include "window/comparedialog.h"
-#include "window/datalog.h"
-#include "window/mainwindow.h"
-#include "window/messageboxsink.h"
-#include "window/plaintext.h"
-#include "window/savefiledialog.h"
+#include "workshop/adapterdialog.h"
+#include "workshop/calibrationtools.h"
+#include "workshop/chartwindow.h"
+#include "workshop/commandline.h"
+#include "workshop/comparedialog.h"
+#include "workshop/datalog.h"
+#include "workshop/mainwindow.h"
+#include "workshop/messageboxsink.h"
+#include "workshop/plaintext.h"
+#include "workshop/savefiledialog.h"
 
 #include <QAction>
 #include <QFileDialog>

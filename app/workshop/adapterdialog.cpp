@@ -1,10 +1,10 @@
-#include "window/adapterdialog.h"
+#include "workshop/adapterdialog.h"
 
 #include "link/configfolder.h"
 #include "link/messages.h"
 #include "link/mscom.h"
-#include "window/messageboxsink.h"
-#include "window/plaintext.h"
+#include "workshop/messageboxsink.h"
+#include "workshop/plaintext.h"
 
 #include <QColor>
 #include <QComboBox>

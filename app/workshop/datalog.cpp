@@ -1,11 +1,11 @@
-#include "window/datalog.h"
+#include "workshop/datalog.h"
 
 #include "link/mscom.h"
 #include "logic/datalogcolumns.h"
 #include "protocol/models.h"
 #include "record/datalogcsv.h"
 #include "window/caption.h"
-#include "window/mainwindow.h"
+#include "workshop/mainwindow.h"
 
 #include <utility>
 

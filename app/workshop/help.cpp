@@ -1,4 +1,4 @@
-#include "window/help.h"
+#include "workshop/help.h"
 
 #include <QCoreApplication>
 #include <QDir>

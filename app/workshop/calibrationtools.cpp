@@ -1,16 +1,16 @@
-#include "window/calibrationtools.h"
+#include "workshop/calibrationtools.h"
 
 #include "calibration/calibrationfile.h"
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
 #include "host/slider.h"
-#include "window/comparedialog.h"
 #include "window/editorpanel.h"
-#include "window/losstext.h"
-#include "window/mainwindow.h"
-#include "window/messageboxsink.h"
-#include "window/plaintext.h"
-#include "window/savefiledialog.h"
+#include "workshop/comparedialog.h"
+#include "workshop/losstext.h"
+#include "workshop/mainwindow.h"
+#include "workshop/messageboxsink.h"
+#include "workshop/plaintext.h"
+#include "workshop/savefiledialog.h"
 
 #include <QAction>
 #include <QDir>

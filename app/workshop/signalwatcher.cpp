@@ -1,7 +1,7 @@
-#include "window/signalwatcher.h"
+#include "workshop/signalwatcher.h"
 
 #include "link/linksession.h"
-#include "window/mainwindow.h"
+#include "workshop/mainwindow.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,4 +1,4 @@
-#include "window/unstoredchangesview.h"
+#include "workshop/unstoredchangesview.h"
 
 #include "link/linksession.h"
 #include "logic/linkstate.h"

@@ -1,4 +1,4 @@
-#include "window/commandline.h"
+#include "workshop/commandline.h"
 
 #include "link/mscom.h"
 

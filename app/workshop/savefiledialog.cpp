@@ -1,4 +1,4 @@
-#include "window/savefiledialog.h"
+#include "workshop/savefiledialog.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

@@ -1,11 +1,11 @@
-#include "window/linkstatusview.h"
+#include "workshop/linkstatusview.h"
 
 #include "link/mscom.h"
 #include "link/portresolver.h"
 #include "window/form.h"
 #include "window/linkevents.h"
-#include "window/losstext.h"
-#include "window/plaintext.h"
+#include "workshop/losstext.h"
+#include "workshop/plaintext.h"
 
 #include <QComboBox>
 #include <QLabel>
