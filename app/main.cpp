@@ -1,19 +1,109 @@
+#include "headless/calibrationjob.h"
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
+#include "link/portresolver.h"
+#include "window/editorcontrols.h"
 #include "workshop/commandline.h"
+#include "workshop/comparedialog.h"
 #include "workshop/help.h"
+#include "workshop/losstext.h"
 #include "workshop/mainwindow.h"
 #include "workshop/messageboxsink.h"
 #include "workshop/signalwatcher.h"
 #include "workshop/workshoptools.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMessageBox>
 
 #include <csignal>
 #include <cstdio>
 
+// The form's resources live in a static library: they are registered before they are read.
+static void initFormResources()
+{
+    Q_INIT_RESOURCE(orvane);
+}
+
 namespace {
+
+// Each editor's slider range as the window's form gives it, before the identification sets the
+// Max of some of them: read from the form itself, so that the command line's restore judges a
+// value as the window's slider would. False with the reason when the form cannot be read.
+bool formEditorRanges(logic::EditorRanges *ranges, QString *error)
+{
+    initFormResources();
+    QFile form(QStringLiteral(":/forms/test.form.json"));
+    if (!form.open(QIODevice::ReadOnly)) {
+        *error = form.errorString();
+        return false;
+    }
+    const QJsonArray controls = QJsonDocument::fromJson(form.readAll())
+                                    .object()
+                                    .value(QStringLiteral("controls"))
+                                    .toArray();
+    for (const logic::Editor e : logic::kEditors) {
+        const QString name =
+            QString::fromLatin1(editorControls(e).sliderName.data(),
+                                static_cast<qsizetype>(editorControls(e).sliderName.size()));
+        bool found = false;
+        for (const QJsonValue &control : controls) {
+            const QJsonObject c = control.toObject();
+            if (c.value(QStringLiteral("name")).toString() != name)
+                continue;
+            const QJsonValue max =
+                c.value(QStringLiteral("bag")).toObject().value(QStringLiteral("max"));
+            if (!max.isDouble())
+                break;
+            ranges->set(e, max.toInt());
+            found = true;
+            break;
+        }
+        if (!found) {
+            *error = QStringLiteral("the form gives the slider %1 no range").arg(name);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Saves or restores a calibration without a window, to its end: no display is needed.
+int runWithoutWindow(int &argc, char *argv[], const StartOptions &options)
+{
+    QCoreApplication app(argc, argv);
+    const auto errorLine = [](const QString &line) {
+        std::fprintf(stderr, "orvane: %s\n", line.toLocal8Bit().constData());
+    };
+    logic::EditorRanges ranges;
+    QString error;
+    if (!formEditorRanges(&ranges, &error)) {
+        errorLine(error);
+        return 1;
+    }
+    CalibrationJob::Options job;
+    job.action = options.save ? CalibrationJob::Action::Save : CalibrationJob::Action::Restore;
+    job.file = options.save ? *options.save : *options.restore;
+    job.port = options.port.value_or(kDefaultPort);
+    job.write = options.write;
+    CalibrationJob::Output output;
+    const bool quiet = options.quiet;
+    output.progress = [quiet](const QString &line) {
+        if (!quiet)
+            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+    };
+    output.error = errorLine;
+    output.lossText = &LossText::jobStopped;
+    output.skipText = &skipReasonText;
+    CalibrationJob calibration(PortResolver::fromEnvironment(), job, ranges, output);
+    QObject::connect(
+        &calibration, &CalibrationJob::finished, &app,
+        [](int status) { QCoreApplication::exit(status); }, Qt::QueuedConnection);
+    calibration.start();
+    return QCoreApplication::exec();
+}
 
 // The window's run, to its end. `endedBy` tells the signal that ended it (0: none).
 int runWindow(int &argc, char *argv[], const StartOptions &options, int *endedBy)
@@ -70,6 +160,9 @@ int main(int argc, char *argv[])
         std::fputs(commandLine.error.toLocal8Bit().constData(), stderr);
         return commandLine.exitCode;
     }
+
+    if (commandLine.options->windowless())
+        return runWithoutWindow(argc, argv, *commandLine.options);
 
     int endedBy = 0;
     const int status = runWindow(argc, argv, *commandLine.options, &endedBy);

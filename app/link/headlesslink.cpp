@@ -119,6 +119,11 @@ void HeadlessLink::close()
     m_state.resetOnLinkLoss();
 }
 
+std::optional<std::int32_t> HeadlessLink::sliderMax(logic::Editor e) const
+{
+    return m_sliderMax[slot(e)];
+}
+
 bool HeadlessLink::connected() const
 {
     return m_com->portOpen();

@@ -69,6 +69,12 @@ public:
     bool write();
 
     const LinkState &state() const { return m_state; }
+    // The state a restore stages into between frames, as the window's restore stages into the
+    // window's; what it stages leaves with the pacing as an editor's change does.
+    LinkState &stagingState() { return m_state; }
+    // The Max the identification gave editor `e`'s slider; nothing where the slider keeps the
+    // range of its form (the A/F motor editors), or before identification.
+    std::optional<std::int32_t> sliderMax(logic::Editor e) const;
 
 signals:
     // The first live frame identified the unit.

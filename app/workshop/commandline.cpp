@@ -1,5 +1,6 @@
 #include "workshop/commandline.h"
 
+#include "headless/jobstatus.h"
 #include "link/mscom.h"
 
 #include <QCommandLineOption>
@@ -78,11 +79,49 @@ std::vector<OptionEntry> optionTable()
                          return QString();
                      }});
     table.push_back({QCommandLineOption(QStringLiteral("overwrite"),
-                                        translated("Replace the files of --datalog and --capture "
-                                                   "when they exist; without it an existing file "
-                                                   "stops the program.")),
+                                        translated("Replace the files of --datalog, --capture "
+                                                   "and --save when they exist; without it an "
+                                                   "existing file stops the program.")),
                      [](const QString &, StartOptions &options) {
                          options.overwrite = true;
+                         return QString();
+                     }});
+    table.push_back({QCommandLineOption(QStringLiteral("save"),
+                                        translated("Without a window: connect, save the ECU's "
+                                                   "calibration as it reports it to FILE, and "
+                                                   "end."),
+                                        QStringLiteral("FILE")),
+                     [](const QString &value, StartOptions &options) {
+                         if (value.isEmpty())
+                             return translated("--save takes a file name.");
+                         options.save = value;
+                         return QString();
+                     }});
+    table.push_back({QCommandLineOption(QStringLiteral("restore"),
+                                        translated("Without a window: connect, give the ECU the "
+                                                   "values of the calibration FILE as the "
+                                                   "window's restore does, check that it reports "
+                                                   "each of them, and end."),
+                                        QStringLiteral("FILE")),
+                     [](const QString &value, StartOptions &options) {
+                         if (value.isEmpty())
+                             return translated("--restore takes a file name.");
+                         options.restore = value;
+                         return QString();
+                     }});
+    table.push_back({QCommandLineOption(QStringLiteral("write"),
+                                        translated("With --restore: once every value is "
+                                                   "verified, send Write so that the ECU stores "
+                                                   "them.")),
+                     [](const QString &, StartOptions &options) {
+                         options.write = true;
+                         return QString();
+                     }});
+    table.push_back({QCommandLineOption(QStringLiteral("quiet"),
+                                        translated("With --save or --restore: print only the "
+                                                   "errors, not a line per step.")),
+                     [](const QString &, StartOptions &options) {
+                         options.quiet = true;
                          return QString();
                      }});
     return table;
@@ -137,6 +176,25 @@ QString recordingFileProblem(const QString &option, const QString &path, bool ov
     return {};
 }
 
+// Why the file of --save cannot be written as asked, or empty. It is written beside and renamed
+// over the name: only a regular file is replaced, and an earlier calibration only when asked.
+QString saveFileProblem(const QString &path, bool overwrite)
+{
+    const QString shown = QDir::toNativeSeparators(path);
+    struct stat st
+    {
+    };
+    const bool found = ::stat(QFile::encodeName(path).constData(), &st) == 0;
+    if (found && S_ISDIR(st.st_mode))
+        return translated("--save: %1 is a folder, not a file.").arg(shown);
+    if (found && !S_ISREG(st.st_mode))
+        return translated("--save: %1 is not a regular file; a calibration is saved to one.")
+            .arg(shown);
+    if ((found || QFileInfo(path).isSymLink()) && !overwrite)
+        return translated("--save: %1 already exists; give --overwrite to replace it.").arg(shown);
+    return {};
+}
+
 // "-h, --help", "--port <N>".
 QString optionNames(const QCommandLineOption &option)
 {
@@ -159,7 +217,45 @@ QString helpText(const QString &program, const QString &description,
     for (const QCommandLineOption &option : options)
         text += QStringLiteral("  %1  %2\n")
                     .arg(optionNames(option).leftJustified(width), option.description());
+    text += translated("\nExit status (with --save or --restore):\n");
+    const std::pair<int, QString> statuses[] = {
+        {static_cast<int>(JobStatus::Done), translated("done")},
+        {kUsageExitStatus, translated("the command line is wrong")},
+        {static_cast<int>(JobStatus::NoAnswer),
+         translated("the port cannot be opened, or the ECU does not answer within 5 s")},
+        {static_cast<int>(JobStatus::FileRefused),
+         translated("the file is refused (damaged, another format or version, another model), "
+                    "or cannot be written")},
+        {static_cast<int>(JobStatus::NotVerified),
+         translated("verification failed: the ECU does not report every value, or some "
+                    "settings were left as it holds them")},
+        {static_cast<int>(JobStatus::LinkLost), translated("the link was lost during the job")},
+    };
+    for (const auto &[status, meaning] : statuses)
+        text += QStringLiteral("  %1  %2\n").arg(status).arg(meaning);
     return text;
+}
+
+// Why the options given do not go together, or empty.
+QString combinationProblem(const StartOptions &options)
+{
+    if (options.save && options.restore)
+        return translated("--save and --restore do not go together; run the program once for "
+                          "each.");
+    if (options.write && !options.restore)
+        return translated("--write goes only with --restore.");
+    if (options.quiet && !options.windowless())
+        return translated("--quiet goes only with --save or --restore.");
+    if (options.windowless()) {
+        const QString job = options.save ? QStringLiteral("--save") : QStringLiteral("--restore");
+        for (const auto &[given, name] :
+             {std::pair{options.connect, QStringLiteral("--connect")},
+              std::pair{options.datalog.has_value(), QStringLiteral("--datalog")},
+              std::pair{options.capture.has_value(), QStringLiteral("--capture")}})
+            if (given)
+                return translated("%1 goes only with the window, not with %2.").arg(name, job);
+    }
+    return {};
 }
 
 QString usageError(const QString &program, const QString &what)
@@ -171,6 +267,8 @@ QString usageError(const QString &program, const QString &what)
 
 QString recordingFilesProblem(const StartOptions &options)
 {
+    if (options.save)
+        return saveFileProblem(*options.save, options.overwrite);
     if (options.datalog && options.capture && sameFile(*options.datalog, *options.capture))
         return translated("--datalog and --capture name the same file (%1); each needs its own.")
             .arg(QDir::toNativeSeparators(*options.capture));
@@ -241,6 +339,11 @@ CommandLine readCommandLine(const QStringList &arguments)
             result.error = usageError(program, why);
             return result;
         }
+    }
+    if (const QString why = combinationProblem(options); !why.isEmpty()) {
+        result.exitCode = kUsageExitStatus;
+        result.error = usageError(program, why);
+        return result;
     }
     // Checked before the window opens, so that a script learns at once, with no display.
     if (const QString why = recordingFilesProblem(options); !why.isEmpty()) {
