@@ -25,7 +25,7 @@ CalibrationJob::CalibrationJob(const PortResolver &ports, Options options,
       m_out(std::move(output)), m_link(std::make_unique<HeadlessLink>(ports))
 {
     m_answerTimer.setSingleShot(true);
-    m_answerTimer.setInterval(kAnswerTime);
+    m_answerTimer.setInterval(kAnswerTimeMs);
     connect(&m_answerTimer, &QTimer::timeout, this, &CalibrationJob::onNoAnswer);
 
     // Every handler below runs inside the runner's receive path or its session's reports:
@@ -284,7 +284,7 @@ void CalibrationJob::onNoAnswer()
         return;
     QString line = tr("no answer from the ECU on port %1 within %2 s")
                        .arg(m_options.port)
-                       .arg(kAnswerTime / 1000);
+                       .arg(kAnswerTimeMs / 1000);
     if (!m_lastFailure.isEmpty())
         line += QStringLiteral(" (%1)").arg(m_lastFailure);
     m_out.error(line + QLatin1Char('.'));

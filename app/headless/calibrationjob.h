@@ -31,9 +31,6 @@ class CalibrationJob : public QObject
 {
     Q_OBJECT
 public:
-    // How long the unit has to identify itself after the port opened.
-    static constexpr int kAnswerTime = 5000; // ms
-
     enum class Action { Save, Restore };
     struct Options
     {

@@ -10,3 +10,7 @@ enum class JobStatus : int {
     NotVerified = 5, // the ECU does not report every value restored, or some were left alone
     LinkLost = 6,    // the link was lost during the job
 };
+
+// How long the unit has to identify itself after the port opened, before the job ends with
+// JobStatus::NoAnswer.
+inline constexpr int kAnswerTimeMs = 5000;

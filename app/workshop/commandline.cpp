@@ -222,7 +222,8 @@ QString helpText(const QString &program, const QString &description,
         {static_cast<int>(JobStatus::Done), translated("done")},
         {kUsageExitStatus, translated("the command line is wrong")},
         {static_cast<int>(JobStatus::NoAnswer),
-         translated("the port cannot be opened, or the ECU does not answer within 5 s")},
+         translated("the port cannot be opened, or the ECU does not answer within %1 s")
+             .arg(kAnswerTimeMs / 1000)},
         {static_cast<int>(JobStatus::FileRefused),
          translated("the file is refused (damaged, another format or version, another model), "
                     "or cannot be written")},
