@@ -319,3 +319,43 @@ TEST(CommandLineJobPort, NoAnswerOrNoPortEndsWith3)
         << run.err.toStdString();
     EXPECT_FALSE(QFile::exists(saved));
 }
+
+TEST(CommandLineJobLink, ALinkLostDuringTheRestoreEndsWith6AndWritesNothing)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    SimulatedEcu sim(config.path());
+    const QString saved = config.filePath(QStringLiteral("unit.orvcal"));
+    const Unit &u = kUnits[1];
+    ecusim::UnitConfig unitConfig;
+    unitConfig.unit = u.unit;
+    ecusim::Image changed = ecusim::Ecu::defaultImage(unitConfig);
+    for (const Change &c : u.changes)
+        for (int i = c.size - 1, v = c.value; i >= 0; --i, v /= 256)
+            changed[static_cast<std::size_t>(c.position + i)] = static_cast<std::uint8_t>(v % 256);
+    {
+        std::ofstream flash(sim.flashPath().toStdString());
+        flash << ecusim::flashText({u.unit, changed});
+    }
+    QString error;
+    // The file holds the unit as it comes; the unit streams its changed flash.
+    ASSERT_TRUE(sim.start({QStringLiteral("--model"), QString::fromLatin1(u.model)}, &error))
+        << error.toStdString();
+    const ProgramRun save = runOrvane(config.path(), {QStringLiteral("--save"), saved});
+    ASSERT_EQ(save.exitCode, 0) << save.err.toStdString();
+    sim.stop();
+    // Each write waits for a frame: the line goes down before half of them went out.
+    ASSERT_TRUE(sim.start({QStringLiteral("--model"), QString::fromLatin1(u.model),
+                           QStringLiteral("--flash"), sim.flashPath(),
+                           QStringLiteral("--silent-after"), QStringLiteral("3")},
+                          &error))
+        << error.toStdString();
+
+    const ProgramRun run =
+        runOrvane(config.path(), {QStringLiteral("--restore"), saved, QStringLiteral("--write")});
+    EXPECT_EQ(run.exitCode, 6) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("restoring 8 settings\norvane: the link was lost")))
+        << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QStringLiteral("verified"))) << run.err.toStdString();
+    EXPECT_EQ(writeCommands(sim.log()), 0) << sim.log().toStdString();
+}
