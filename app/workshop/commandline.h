@@ -15,8 +15,8 @@ struct StartOptions
     bool overwrite = false;         // --overwrite: the files above and --save's may be replaced
     // --save FILE, --restore FILE: the program runs without a window, saves the unit's
     // calibration or restores one, and ends.
-    std::optional<QString> save;
-    std::optional<QString> restore;
+    std::optional<QString> save{};
+    std::optional<QString> restore{};
     bool write = false; // --write: Write once a restore is verified
     bool quiet = false; // --quiet: no line per step, only the errors
 

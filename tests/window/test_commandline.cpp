@@ -116,6 +116,67 @@ TEST(CommandLine, OptionsAndUsageErrors)
     }
 }
 
+TEST(CommandLine, SaveAndRestoreRunWithoutAWindowAndTheirUsageErrors)
+{
+    struct Case
+    {
+        QStringList arguments;
+        int exitCode;     // when it ends at once; -1: it runs
+        const char *save; // what runs: the file saved or restored, empty when neither
+        const char *restore;
+        bool write, quiet;
+        const char *says;
+    };
+    const Case cases[] = {
+        {args({"--save", "unit.orvcal"}), -1, "unit.orvcal", "", false, false, ""},
+        {args({"--restore", "unit.orvcal"}), -1, "", "unit.orvcal", false, false, ""},
+        {args({"--restore=unit.orvcal", "--write", "--quiet", "--port", "2"}), -1, "",
+         "unit.orvcal", true, true, ""},
+        {args({"--save", "unit.orvcal", "--quiet"}), -1, "unit.orvcal", "", false, true, ""},
+        {args({"--save", "a.orvcal", "--restore", "b.orvcal"}), 2, "", "", false, false,
+         "--save and --restore do not go together"},
+        {args({"--write"}), 2, "", "", false, false, "--write goes only with --restore"},
+        {args({"--save", "unit.orvcal", "--write"}), 2, "", "", false, false,
+         "--write goes only with --restore"},
+        {args({"--quiet"}), 2, "", "", false, false, "--quiet goes only with --save or --restore"},
+        {args({"--restore", "unit.orvcal", "--connect"}), 2, "", "", false, false,
+         "--connect goes only with the window, not with --restore"},
+        {args({"--save", "unit.orvcal", "--datalog", "run.csv"}), 2, "", "", false, false,
+         "--datalog goes only with the window, not with --save"},
+        {args({"--restore", "unit.orvcal", "--capture", "line.txt"}), 2, "", "", false, false,
+         "--capture goes only with the window"},
+        {args({"--save"}), 2, "", "", false, false, "Missing value after '--save'"},
+        {args({"--restore", ""}), 2, "", "", false, false, "--restore takes a file name"},
+        {args({"--restore", "a", "--restore", "b"}), 2, "", "", false, false, "more than once"},
+        {args({"--help"}), 0, "", "", false, false, "--restore <FILE>"},
+        {args({"--help"}), 0, "", "", false, false,
+         "  3  the port cannot be opened, or the ECU does not answer within 5 s"},
+        {args({"--help"}), 0, "", "", false, false, "  6  the link was lost during the job"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        const CommandLine line = readCommandLine(c.arguments);
+        if (c.exitCode >= 0) {
+            EXPECT_FALSE(line.options);
+            EXPECT_EQ(line.exitCode, c.exitCode);
+            const QString &said = c.exitCode == 0 ? line.output : line.error;
+            EXPECT_TRUE(said.contains(QString::fromUtf8(c.says))) << said.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(line.options) << line.error.toStdString();
+        const StartOptions &o = *line.options;
+        EXPECT_TRUE(o.windowless());
+        EXPECT_EQ(o.save.value_or(QString()), QString::fromUtf8(c.save));
+        EXPECT_EQ(o.restore.value_or(QString()), QString::fromUtf8(c.restore));
+        EXPECT_EQ(o.write, c.write);
+        EXPECT_EQ(o.quiet, c.quiet);
+    }
+    // The window's own options leave it with its window.
+    const CommandLine window = readCommandLine(args({"--connect", "--port", "3"}));
+    ASSERT_TRUE(window.options);
+    EXPECT_FALSE(window.options->windowless());
+}
+
 namespace {
 
 // The recording files as a script may hand them over: an earlier run's file, a folder, one
@@ -149,6 +210,13 @@ const RecordingCase kRecordingCases[] = {
     {{"--datalog", "@/old.csv", "--capture", "@/soft.csv", "--overwrite"}, 2, "name the same file"},
     {{"--datalog", "@/old.csv", "--capture", "@/old.csv", "--overwrite"}, 2, "name the same file"},
     {{"--datalog", "@/x.csv", "--capture", "@/x.txt"}, -1, ""},
+    // A calibration saved replaces an earlier one only when asked to, and only a regular file.
+    {{"--save", "@/new.orvcal"}, -1, ""},
+    {{"--save", "@/old.csv"}, 2, "--save: @/old.csv already exists; give --overwrite"},
+    {{"--save", "@/old.csv", "--overwrite"}, -1, ""},
+    {{"--save", "@/dangling.csv"}, 2, "--save: @/dangling.csv already exists"},
+    {{"--save", "@/sub", "--overwrite"}, 2, "--save: @/sub is a folder"},
+    {{"--save", "@/pipe", "--overwrite"}, 2, "--save: @/pipe is not a regular file"},
 };
 
 // The folder the cases name: an earlier run's file with a hard and a symbolic link to it, a
