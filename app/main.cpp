@@ -71,7 +71,8 @@ bool formEditorRanges(logic::EditorRanges *ranges, QString *error)
 }
 
 // Saves or restores a calibration without a window, to its end: no display is needed.
-int runWithoutWindow(int &argc, char *argv[], const StartOptions &options)
+// `endedBy` tells the signal that ended it (0: none).
+int runWithoutWindow(int &argc, char *argv[], const StartOptions &options, int *endedBy)
 {
     QCoreApplication app(argc, argv);
     const auto errorLine = [](const QString &line) {
@@ -101,8 +102,17 @@ int runWithoutWindow(int &argc, char *argv[], const StartOptions &options)
     QObject::connect(
         &calibration, &CalibrationJob::finished, &app,
         [](int status) { QCoreApplication::exit(status); }, Qt::QueuedConnection);
+    // An ending signal stops the job between frames and closes the port, as the window's close
+    // does; a restore cut short sends no Write.
+    SignalWatcher endingSignals;
+    QObject::connect(&endingSignals, &SignalWatcher::signalled, &calibration, [&](int signal) {
+        calibration.abort(QCoreApplication::translate("SignalWatcher", "ended by %1")
+                              .arg(SignalWatcher::signalName(signal)));
+    });
     calibration.start();
-    return QCoreApplication::exec();
+    const int status = QCoreApplication::exec();
+    *endedBy = endingSignals.caught();
+    return status;
 }
 
 // The window's run, to its end. `endedBy` tells the signal that ended it (0: none).
@@ -161,11 +171,10 @@ int main(int argc, char *argv[])
         return commandLine.exitCode;
     }
 
-    if (commandLine.options->windowless())
-        return runWithoutWindow(argc, argv, *commandLine.options);
-
     int endedBy = 0;
-    const int status = runWindow(argc, argv, *commandLine.options, &endedBy);
+    const int status = commandLine.options->windowless()
+                           ? runWithoutWindow(argc, argv, *commandLine.options, &endedBy)
+                           : runWindow(argc, argv, *commandLine.options, &endedBy);
     if (endedBy != 0) {
         // Everything is closed and written: the program ends as the signal ends it, so that
         // whoever sent it (a shell, a service manager) learns so.

@@ -278,6 +278,23 @@ void CalibrationJob::onFailed(const QString &text)
     finish(JobStatus::LinkLost);
 }
 
+void CalibrationJob::abort(const QString &why)
+{
+    if (m_finished)
+        return;
+    if (m_run && (m_run->phase() == logic::RestoreRun::Phase::Sending ||
+                  m_run->phase() == logic::RestoreRun::Phase::Verifying)) {
+        m_run->stop(m_link->stagingState());
+        m_out.error(tr("%1 after %2 of %3 settings were sent; Write was not sent.")
+                        .arg(why)
+                        .arg(m_run->sent())
+                        .arg(m_run->total()));
+    } else {
+        m_out.error(why + QLatin1Char('.'));
+    }
+    finish(JobStatus::LinkLost);
+}
+
 void CalibrationJob::onNoAnswer()
 {
     if (m_finished || m_started)

@@ -57,6 +57,9 @@ public:
 
     // Reads the file to restore, then opens the port. Returns at once; finished() follows.
     void start();
+    // Ends the job at once, as an ending signal asks: nothing more is staged or sent, and no
+    // Write; `why` says what ended it. finished() follows with JobStatus::LinkLost.
+    void abort(const QString &why);
 
 signals:
     void finished(int status);

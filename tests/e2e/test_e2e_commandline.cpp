@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -17,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <set>
 #include <vector>
@@ -358,4 +360,44 @@ TEST(CommandLineJobLink, ALinkLostDuringTheRestoreEndsWith6AndWritesNothing)
         << run.err.toStdString();
     EXPECT_FALSE(run.err.contains(QStringLiteral("verified"))) << run.err.toStdString();
     EXPECT_EQ(writeCommands(sim.log()), 0) << sim.log().toStdString();
+}
+
+TEST(CommandLineJobSignal, AnEndingSignalClosesThePortAndSaysSo)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    SimulatedEcu sim(config.path());
+    QString error;
+    ASSERT_TRUE(sim.start({}, &error)) << error.toStdString();
+    ASSERT_TRUE(sim.setPaused(true));
+    const QString saved = config.filePath(QStringLiteral("unit.orvcal"));
+    const QString device = QFileInfo(sim.linkPath()).symLinkTarget();
+    ASSERT_FALSE(device.isEmpty());
+
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(ORVANE_PATH), {QStringLiteral("--save"), saved});
+    ASSERT_TRUE(process.waitForStarted(kDeadlineMs));
+    // Once it holds the port it waits for the unit, which holds still.
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(process.processId());
+    const bool holdsPort = waitFor(
+        [&] {
+            for (const QFileInfo &fd : QDir(fds).entryInfoList(QDir::System | QDir::NoDotAndDotDot))
+                if (fd.symLinkTarget() == device)
+                    return true;
+            return process.state() == QProcess::NotRunning;
+        },
+        kDeadlineMs);
+    ASSERT_TRUE(holdsPort);
+    ASSERT_EQ(process.state(), QProcess::Running) << process.readAllStandardError().toStdString();
+    ::kill(static_cast<pid_t>(process.processId()), SIGTERM);
+    ASSERT_TRUE(process.waitForFinished(kDeadlineMs));
+    ASSERT_TRUE(sim.setPaused(false));
+    // It ends as the signal ends it, so that whoever sent it learns so.
+    EXPECT_EQ(process.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardError()),
+              QStringLiteral("orvane: ended by SIGTERM.\n"));
+    EXPECT_FALSE(QFile::exists(saved));
 }
