@@ -70,13 +70,31 @@ bool formEditorRanges(logic::EditorRanges *ranges, QString *error)
     return true;
 }
 
+// A line for the terminal: text from a file, the command line or the ECU is shown as it is,
+// never taken for the terminal's own control sequences (a colour, a cleared screen, a title),
+// and a line break in it does not make a line that seems to be the program's.
+QByteArray terminalLine(const QString &line)
+{
+    QString shown;
+    shown.reserve(line.size());
+    for (const QChar c : line) {
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r'))
+            shown += QLatin1Char(' ');
+        else if (c.category() == QChar::Other_Control || c.category() == QChar::Other_Format)
+            shown += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    return shown.toLocal8Bit() + '\n';
+}
+
 // Saves or restores a calibration without a window, to its end: no display is needed.
 // `endedBy` tells the signal that ended it (0: none).
 int runWithoutWindow(int &argc, char *argv[], const StartOptions &options, int *endedBy)
 {
     QCoreApplication app(argc, argv);
     const auto errorLine = [](const QString &line) {
-        std::fprintf(stderr, "orvane: %s\n", line.toLocal8Bit().constData());
+        std::fputs(terminalLine(QStringLiteral("orvane: ") + line).constData(), stderr);
     };
     logic::EditorRanges ranges;
     QString error;
@@ -93,7 +111,7 @@ int runWithoutWindow(int &argc, char *argv[], const StartOptions &options, int *
     const bool quiet = options.quiet;
     output.progress = [quiet](const QString &line) {
         if (!quiet)
-            std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
+            std::fputs(terminalLine(line).constData(), stderr);
     };
     output.error = errorLine;
     output.lossText = &LossText::jobStopped;

@@ -401,3 +401,18 @@ TEST(CommandLineJobSignal, AnEndingSignalClosesThePortAndSaysSo)
               QStringLiteral("orvane: ended by SIGTERM.\n"));
     EXPECT_FALSE(QFile::exists(saved));
 }
+
+TEST(CommandLineJobRefusal, ANameFromOutsideIsShownAsItIsOnOneLine)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    // No unit is needed: the file is read before the port opens.
+    const QString path = config.filePath(QStringLiteral("\x1b]0;title\x07\x1b[2J\nok.orvcal"));
+    const ProgramRun run = runOrvane(config.path(), {QStringLiteral("--restore"), path});
+    EXPECT_EQ(run.exitCode, 4) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QChar(0x1b))) << run.err.toStdString();
+    EXPECT_FALSE(run.err.contains(QChar(0x07))) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("\\u001b[2J ok.orvcal"))) << run.err.toStdString();
+    EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
+    EXPECT_TRUE(run.err.startsWith(QStringLiteral("orvane: "))) << run.err.toStdString();
+}
