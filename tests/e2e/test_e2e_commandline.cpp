@@ -416,3 +416,45 @@ TEST(CommandLineJobRefusal, ANameFromOutsideIsShownAsItIsOnOneLine)
     EXPECT_EQ(run.err.count(QLatin1Char('\n')), 1) << run.err.toStdString();
     EXPECT_TRUE(run.err.startsWith(QStringLiteral("orvane: "))) << run.err.toStdString();
 }
+
+TEST(CommandLineJobSkip, SettingsLeftAsTheUnitHoldsThemAreListedAndEndWith5)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    SimulatedEcu sim(config.path());
+    const QString saved = config.filePath(QStringLiteral("unit.orvcal"));
+    // The file: a unit whose Dwell (locked outside service mode) and Ad/RPM were changed.
+    ecusim::UnitConfig unitConfig;
+    unitConfig.unit = ecusim::Unit::Ign6;
+    ecusim::Image changed = ecusim::Ecu::defaultImage(unitConfig);
+    for (const Change &c : {Change{1, 2, 400}, Change{3, 2, 700}})
+        for (int i = c.size - 1, v = c.value; i >= 0; --i, v /= 256)
+            changed[static_cast<std::size_t>(c.position + i)] = static_cast<std::uint8_t>(v % 256);
+    {
+        std::ofstream flash(sim.flashPath().toStdString());
+        flash << ecusim::flashText({unitConfig.unit, changed});
+    }
+    QString error;
+    ASSERT_TRUE(sim.start({QStringLiteral("--flash"), sim.flashPath()}, &error))
+        << error.toStdString();
+    const ProgramRun save = runOrvane(config.path(), {QStringLiteral("--save"), saved});
+    ASSERT_EQ(save.exitCode, 0) << save.err.toStdString();
+    sim.stop();
+    // The unit as it comes.
+    ASSERT_TRUE(sim.start({}, &error)) << error.toStdString();
+
+    const ProgramRun run = runOrvane(config.path(), {QStringLiteral("--restore"), saved});
+    EXPECT_EQ(run.exitCode, 5) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("orvane: left as the ECU holds it: Dwell (200 in "
+                                                "the file): locked outside service mode\n")))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(QStringLiteral("restoring 1 setting\nverified\n")))
+        << run.err.toStdString();
+    EXPECT_TRUE(run.err.endsWith(
+        QStringLiteral("1 setting of %1 differs and was left as the ECU holds it.\n").arg(saved)))
+        << run.err.toStdString();
+    const std::multiset<QString> frames = parameterFrames(sim.log());
+    ASSERT_EQ(frames.size(), 1u) << sim.log().toStdString();
+    EXPECT_TRUE(frames.begin()->startsWith(QStringLiteral("AA 02 03 "))) << sim.log().toStdString();
+    EXPECT_EQ(writeCommands(sim.log()), 0) << "Write only with --write";
+}
