@@ -458,3 +458,19 @@ TEST(CommandLineJobSkip, SettingsLeftAsTheUnitHoldsThemAreListedAndEndWith5)
     EXPECT_TRUE(frames.begin()->startsWith(QStringLiteral("AA 02 03 "))) << sim.log().toStdString();
     EXPECT_EQ(writeCommands(sim.log()), 0) << "Write only with --write";
 }
+
+TEST(CommandLineJobRefusal, ASaveThatCannotBeWrittenEndsWith4AndLeavesNothing)
+{
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    SimulatedEcu sim(config.path());
+    QString error;
+    ASSERT_TRUE(sim.start({}, &error)) << error.toStdString();
+    const QString path = config.filePath(QStringLiteral("no-such-folder/unit.orvcal"));
+    const ProgramRun run = runOrvane(config.path(), {QStringLiteral("--save"), path});
+    EXPECT_EQ(run.exitCode, 4) << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains(
+        QStringLiteral("orvane: the calibration could not be saved to %1: ").arg(path)))
+        << run.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(config.filePath(QStringLiteral("no-such-folder"))));
+}
