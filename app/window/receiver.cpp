@@ -61,11 +61,7 @@ Receiver::Receiver(Form &form, LinkState &state, MSCom &com, LinkSession &sessio
 void Receiver::onReceive()
 {
     // The session hands over one notification at a time, each with a whole block waiting.
-    m_decoding = true;
-    const auto done = qScopeGuard([this] {
-        m_decoding = false;
-        m_applying = nullptr;
-    });
+    const auto done = qScopeGuard([this] { m_applying = nullptr; });
     const std::vector<std::uint8_t> block = m_com.input();
     const logic::Received received = logic::receive(block, m_state);
     m_applying = &received;
@@ -232,7 +228,7 @@ void Receiver::sendPaced(const logic::PacingStep &step, std::chrono::nanoseconds
 void Receiver::onPaceTimer()
 {
     // A decode under way paces once it has applied its frame.
-    if (m_decoding || !m_state.identified || !m_com.portOpen())
+    if (m_applying || !m_state.identified || !m_com.portOpen())
         return;
     const auto now = m_clock();
     sendPaced(logic::paceParameters(m_state, now, m_com.inBufferCount() >= MSCom::InputLen), now);

@@ -63,9 +63,9 @@ private:
     LinkSession &m_session;
     LinkEvents &m_events;
     std::function<void()> m_showTable;
-    const logic::Received *m_applying = nullptr; // the block being applied
+    // The block being applied; set while a decode is under way.
+    const logic::Received *m_applying = nullptr;
     std::function<std::chrono::nanoseconds()> m_clock;
     // A parameter frame waits for the spacing the ECU needs after the last one.
     QTimer m_paceTimer;
-    bool m_decoding = false;
 };

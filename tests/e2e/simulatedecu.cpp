@@ -8,6 +8,53 @@
 
 #include <csignal>
 
+namespace {
+
+QString hexByte(int b)
+{
+    return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
+}
+
+} // namespace
+
+std::multiset<QString> parameterFrames(const QString &log)
+{
+    static const QRegularExpression line(
+        QStringLiteral("parameter\\s+AA (..) (..) .. .. .. (checksum=ok .*)$"));
+    std::multiset<QString> frames;
+    for (const QString &l : log.split(QLatin1Char('\n'))) {
+        if (!l.contains(QStringLiteral(" parameter ")))
+            continue;
+        const auto m = line.match(l);
+        frames.insert(
+            m.hasMatch()
+                ? QStringLiteral("AA %1 %2 %3").arg(m.captured(1), m.captured(2), m.captured(3))
+                : l);
+    }
+    return frames;
+}
+
+int writeCommands(const QString &log)
+{
+    static const QRegularExpression line(QStringLiteral("^ *[0-9.]+ write "),
+                                         QRegularExpression::MultilineOption);
+    int n = 0;
+    for (auto it = line.globalMatch(log); it.hasNext(); it.next())
+        ++n;
+    return n;
+}
+
+QString storedParameterFrame(int position, int size, const protocol::ParamBytes &image)
+{
+    QString stored = QStringLiteral("stored ");
+    for (int i = 0; i < size; ++i)
+        stored += QStringLiteral("%1%2=%3")
+                      .arg(i ? QStringLiteral(", ") : QString())
+                      .arg(position + i)
+                      .arg(hexByte(image[static_cast<std::size_t>(position + i)]));
+    return QStringLiteral("AA %1 %2 checksum=ok %3").arg(hexByte(size), hexByte(position), stored);
+}
+
 bool waitFor(const std::function<bool()> &done, int timeoutMs)
 {
     QElapsedTimer clock;

@@ -5,7 +5,19 @@
 #include <QString>
 #include <QStringList>
 
+#include "protocol/frames.h"
+
 #include <functional>
+#include <set>
+
+// What the simulator's log says of the frames the tool sent. Each parameter frame as
+// "AA <size> <position> checksum=ok stored …" (a line of another shape stays whole), so that a
+// test compares them without their value bytes.
+std::multiset<QString> parameterFrames(const QString &log);
+// How many write commands the log holds.
+int writeCommands(const QString &log);
+// The log's words for a parameter frame that gives `size` bytes from `position` of `image`.
+QString storedParameterFrame(int position, int size, const protocol::ParamBytes &image);
 
 // Runs the event loop until `done` holds or `timeoutMs` passed; true when it holds. Generous
 // time-outs only: these waits tell a hang from progress, they do not measure speed.

@@ -172,11 +172,6 @@ private:
     QTemporaryDir m_files;
 };
 
-QString hexByte(int b)
-{
-    return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
-}
-
 } // namespace
 
 TEST_P(CalibrationRoundTrip, SaveChangeCompareRestore)
@@ -279,26 +274,10 @@ TEST_P(CalibrationRoundTrip, SaveChangeCompareRestore)
         ASSERT_NE(setting, saved.file->calibration.settings.end());
         if (t.skipped.count(setting->key))
             continue;
-        QString stored = QStringLiteral("stored ");
-        for (int i = 0; i < c.size; ++i)
-            stored += QStringLiteral("%1%2=%3")
-                          .arg(i ? QStringLiteral(", ") : QString())
-                          .arg(c.position + i)
-                          .arg(hexByte(original[static_cast<std::size_t>(c.position + i)]));
-        expected.insert(QStringLiteral("AA %1 %2 checksum=ok %3")
-                            .arg(hexByte(c.size), hexByte(c.position), stored));
+        expected.insert(storedParameterFrame(c.position, c.size, original));
     }
-    const QStringList after = parameterLines().mid(linesBefore);
-    std::multiset<QString> seen;
-    static const QRegularExpression line(
-        QStringLiteral("parameter\\s+AA (..) (..) .. .. .. (checksum=ok .*)$"));
-    for (const QString &l : after) {
-        const auto m = line.match(l);
-        seen.insert(
-            m.hasMatch()
-                ? QStringLiteral("AA %1 %2 %3").arg(m.captured(1), m.captured(2), m.captured(3))
-                : l);
-    }
+    const std::multiset<QString> seen =
+        parameterFrames(parameterLines().mid(linesBefore).join(QLatin1Char('\n')));
     EXPECT_EQ(seen, expected) << sim.log().toStdString();
     EXPECT_FALSE(sim.log().contains(QStringLiteral(" write "))) << "Write is the technician's";
 

@@ -59,39 +59,6 @@ ProgramRun runOrvane(const QString &configHome, const QStringList &arguments)
     return run;
 }
 
-QString hexByte(int b)
-{
-    return QStringLiteral("%1").arg(b, 2, 16, QLatin1Char('0')).toUpper();
-}
-
-// The parameter frames the simulator logged, as "AA <size> <position> checksum=ok stored …".
-std::multiset<QString> parameterFrames(const QString &log)
-{
-    static const QRegularExpression line(
-        QStringLiteral("parameter\\s+AA (..) (..) .. .. .. (checksum=ok .*)$"));
-    std::multiset<QString> frames;
-    for (const QString &l : log.split(QLatin1Char('\n'))) {
-        if (!l.contains(QStringLiteral(" parameter ")))
-            continue;
-        const auto m = line.match(l);
-        frames.insert(
-            m.hasMatch()
-                ? QStringLiteral("AA %1 %2 %3").arg(m.captured(1), m.captured(2), m.captured(3))
-                : l);
-    }
-    return frames;
-}
-
-int writeCommands(const QString &log)
-{
-    static const QRegularExpression line(QStringLiteral("^ *[0-9.]+ write "),
-                                         QRegularExpression::MultilineOption);
-    int n = 0;
-    for (auto it = line.globalMatch(log); it.hasNext(); it.next())
-        ++n;
-    return n;
-}
-
 // A setting changed in the unit's flash: `size` bytes at `position`, high byte first.
 struct Change
 {
@@ -203,16 +170,8 @@ TEST_P(CommandLineJob, SavesThenRestoresAndWritesWhatChangedBehindItsBack)
         << log.toStdString();
     log = sim.log().mid(logBefore);
     std::multiset<QString> expected;
-    for (const Change &c : u.changes) {
-        QString stored = QStringLiteral("stored ");
-        for (int i = 0; i < c.size; ++i)
-            stored += QStringLiteral("%1%2=%3")
-                          .arg(i ? QStringLiteral(", ") : QString())
-                          .arg(c.position + i)
-                          .arg(hexByte(original[static_cast<std::size_t>(c.position + i)]));
-        expected.insert(QStringLiteral("AA %1 %2 checksum=ok %3")
-                            .arg(hexByte(c.size), hexByte(c.position), stored));
-    }
+    for (const Change &c : u.changes)
+        expected.insert(storedParameterFrame(c.position, c.size, original));
     EXPECT_EQ(parameterFrames(log), expected) << log.toStdString();
     EXPECT_EQ(writeCommands(log), 1) << log.toStdString();
 
