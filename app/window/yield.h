@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 #include <utility>
@@ -43,10 +44,12 @@ public:
 
     bool yielding() const { return m_yielding; }
 
-    void outsideYield(std::function<void()> action)
+    // `context`, when given, must still exist when a deferred action runs; otherwise the
+    // action is dropped.
+    void outsideYield(std::function<void()> action, QObject *context = nullptr)
     {
         if (m_yielding)
-            m_deferred.push_back(std::move(action));
+            m_deferred.push_back({std::move(action), context, context != nullptr});
         else
             action();
     }
@@ -62,13 +65,20 @@ private:
                                   std::make_move_iterator(actions.end()));
                 return;
             }
-            actions[i]();
+            if (!actions[i].hasContext || actions[i].context)
+                actions[i].action();
         }
     }
 
     std::function<void()> m_run;
     bool m_yielding = false;
-    std::vector<std::function<void()>> m_deferred;
+    struct Deferred
+    {
+        std::function<void()> action;
+        QPointer<QObject> context;
+        bool hasContext = false;
+    };
+    std::vector<Deferred> m_deferred;
     QObject m_context; // the deferred actions go with the window
 };
 

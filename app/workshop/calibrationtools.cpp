@@ -87,12 +87,8 @@ CalibrationTools::CalibrationTools(MainWindow &window, Services services, QObjec
     window.addAction(m_save);
     // Each opens a dialog: never inside a handler that lets events run (a decode's).
     const auto outsideYield = [this](void (CalibrationTools::*action)()) {
-        return [this, action] {
-            m_window.outsideYield([self = QPointer<CalibrationTools>(this), action] {
-                if (self)
-                    (self->*action)();
-            });
-        };
+        return
+            [this, action] { m_window.outsideYield([this, action] { (this->*action)(); }, this); };
     };
     connect(m_save, &QAction::triggered, this, outsideYield(&CalibrationTools::save));
     connect(m_compare, &QAction::triggered, this, outsideYield(&CalibrationTools::compare));
@@ -137,13 +133,7 @@ QString CalibrationTools::unfinishedRestore() const
 void CalibrationTools::endRestoreLater()
 {
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            m_window.outsideYield([self = QPointer<CalibrationTools>(this)] {
-                if (self)
-                    self->endRestore();
-            });
-        },
+        this, [this] { m_window.outsideYield([this] { endRestore(); }, this); },
         Qt::QueuedConnection);
 }
 

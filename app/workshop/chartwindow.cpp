@@ -15,7 +15,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QThread>
@@ -149,7 +148,9 @@ ChartWindow::ChartWindow(MainWindow &window, QWidget *parent)
 
     auto *open = new QPushButton(tr("Open datalog…"), this);
     open->setObjectName(QStringLiteral("ChartOpen"));
-    connect(open, &QPushButton::clicked, this, &ChartWindow::chooseDatalog);
+    // The file dialog would hold a decode that let this click run: it waits for it.
+    connect(open, &QPushButton::clicked, this,
+            [this] { m_window.outsideYield([this] { chooseDatalog(); }, this); });
     bar->addWidget(open);
 
     m_wholeButton = new QPushButton(tr("Whole log"), this);
@@ -553,14 +554,6 @@ void ChartWindow::setNote(const QString &text)
 
 void ChartWindow::chooseDatalog()
 {
-    if (m_window.isYielding()) {
-        // The file dialog would hold the decode that let this click run.
-        m_window.outsideYield([self = QPointer<ChartWindow>(this)] {
-            if (self)
-                self->chooseDatalog();
-        });
-        return;
-    }
     const QString path = QFileDialog::getOpenFileName(this, tr("Open datalog"), QString(),
                                                       tr("Datalogs (*.csv);;All files (*)"));
     if (path.isEmpty())

@@ -543,9 +543,9 @@ void MainWindow::showAbout()
     box->show();
 }
 
-void MainWindow::outsideYield(std::function<void()> action)
+void MainWindow::outsideYield(std::function<void()> action, QObject *context)
 {
-    m_pendingEvents.outsideYield(std::move(action));
+    m_pendingEvents.outsideYield(std::move(action), context);
 }
 
 QStringList MainWindow::unstoredChangeLines() const

@@ -104,8 +104,8 @@ public:
 
     // Runs `action` now, or once the handler that is letting events run has returned: anything
     // that opens a dialog goes through here, so that no dialog holds a decode.
-    void outsideYield(std::function<void()> action);
-    bool isYielding() const { return m_pendingEvents.yielding(); }
+    // `context`, when given, must still exist when a deferred action runs.
+    void outsideYield(std::function<void()> action, QObject *context = nullptr);
     // What is still under way that closing would cut short (a restore), as a sentence; empty
     // when nothing is.
     void setUnfinishedWork(std::function<QString()> describe)

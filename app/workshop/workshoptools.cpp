@@ -19,7 +19,6 @@
 #include <QLocale>
 #include <QMenu>
 #include <QMessageBox>
-#include <QPointer>
 #include <QStatusBar>
 
 WorkshopTools::WorkshopTools(MainWindow &window, QObject *parent)
@@ -55,12 +54,8 @@ WorkshopTools::WorkshopTools(MainWindow &window, Services services, QObject *par
     m_datalogAction = m_window.addFileAction(tr("Start datalog\u2026"));
     m_datalogAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
     // A dialog may open: never inside a handler that lets events run (a decode's).
-    connect(m_datalogAction, &QAction::triggered, this, [this] {
-        m_window.outsideYield([self = QPointer<WorkshopTools>(this)] {
-            if (self)
-                self->toggleDatalog();
-        });
-    });
+    connect(m_datalogAction, &QAction::triggered, this,
+            [this] { m_window.outsideYield([this] { toggleDatalog(); }, this); });
 
     m_charts = std::make_unique<ChartWindow>(m_window);
     QMenu *view = m_window.addMenu(tr("&View"));
@@ -71,10 +66,7 @@ WorkshopTools::WorkshopTools(MainWindow &window, Services services, QObject *par
     QAction *assign = m_window.assignAdaptersAction();
     assign->setEnabled(true);
     connect(assign, &QAction::triggered, this, [this] {
-        m_window.outsideYield([self = QPointer<WorkshopTools>(this)] {
-            if (self)
-                self->m_services.assignAdapters(&self->m_window);
-        });
+        m_window.outsideYield([this] { m_services.assignAdapters(&m_window); }, this);
     });
 
     m_toolStatus = ui::plainLabel(new QLabel(m_window.statusBar()));
@@ -100,10 +92,8 @@ WorkshopTools::WorkshopTools(MainWindow &window, Services services, QObject *par
     connect(m_capture.get(), &LineCapture::sizeChanged, this, &WorkshopTools::showRecording);
     const auto warnFailed = [this](const QString &message) {
         showRecording();
-        m_window.outsideYield([self = QPointer<WorkshopTools>(this), message] {
-            if (self)
-                self->m_services.warn(&self->m_window, tr("Orvane"), message);
-        });
+        m_window.outsideYield(
+            [this, message] { m_services.warn(&m_window, tr("Orvane"), message); }, this);
     };
     connect(m_datalog.get(), &Datalog::failed, this, warnFailed);
     connect(m_capture.get(), &LineCapture::failed, this, warnFailed);

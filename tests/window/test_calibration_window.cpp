@@ -638,7 +638,7 @@ TEST_F(CalibrationWindow, RestoreAsksAgainWhenWhatItWouldSendChanged)
         EXPECT_TRUE(summaries.back().changedNote.contains(QLatin1String(c.note)))
             << summaries.back().changedNote.toStdString();
         ASSERT_TRUE(tools->restoring());
-        EXPECT_EQ(static_cast<std::size_t>(tools->unfinishedRestore().isEmpty() ? 0 : 1), 1u);
+        EXPECT_FALSE(tools->unfinishedRestore().isEmpty());
         for (std::size_t i = 0; i < c.writes + 2; ++i)
             receive(sixCylinders().bytes());
         EXPECT_EQ(parameterFramesSent().size(), c.writes)
