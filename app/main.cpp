@@ -2,10 +2,13 @@
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
 #include "link/portresolver.h"
+#include "record/jobrecorder.h"
 #include "window/editorcontrols.h"
 #include "workshop/commandline.h"
 #include "workshop/comparedialog.h"
 #include "workshop/help.h"
+#include "workshop/installationreport.h"
+#include "workshop/jobtools.h"
 #include "workshop/losstext.h"
 #include "workshop/mainwindow.h"
 #include "workshop/messageboxsink.h"
@@ -13,14 +16,19 @@
 #include "workshop/workshoptools.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLocale>
 #include <QMessageBox>
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 
 // The form's resources live in a static library: they are registered before they are read.
 static void initFormResources()
@@ -92,9 +100,19 @@ QByteArray terminalLine(const QString &line)
 // `endedBy` tells the signal that ended it (0: none).
 int runWithoutWindow(int &argc, char *argv[], const StartOptions &options, int *endedBy)
 {
-    QCoreApplication app(argc, argv);
+    // A report is drawn with fonts, which need the GUI application, but never a display.
+    if (options.report && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const std::unique_ptr<QCoreApplication> app =
+        options.report ? std::make_unique<QGuiApplication>(argc, argv)
+                       : std::make_unique<QCoreApplication>(argc, argv);
     const auto errorLine = [](const QString &line) {
         std::fputs(terminalLine(QStringLiteral("orvane: ") + line).constData(), stderr);
+    };
+    const bool quiet = options.quiet;
+    const auto progressLine = [quiet](const QString &line) {
+        if (!quiet)
+            std::fputs(terminalLine(line).constData(), stderr);
     };
     logic::EditorRanges ranges;
     QString error;
@@ -103,19 +121,52 @@ int runWithoutWindow(int &argc, char *argv[], const StartOptions &options, int *
         return 1;
     }
     CalibrationJob::Options job;
-    job.action = options.save ? CalibrationJob::Action::Save : CalibrationJob::Action::Restore;
-    job.file = options.save ? *options.save : *options.restore;
+    job.action = options.save      ? CalibrationJob::Action::Save
+                 : options.restore ? CalibrationJob::Action::Restore
+                                   : CalibrationJob::Action::Identify;
+    job.file = options.save ? *options.save : options.restore.value_or(QString());
     job.port = options.port.value_or(kDefaultPort);
     job.write = options.write;
     CalibrationJob::Output output;
-    const bool quiet = options.quiet;
-    output.progress = [quiet](const QString &line) {
-        if (!quiet)
-            std::fputs(terminalLine(line).constData(), stderr);
-    };
+    output.progress = progressLine;
     output.error = errorLine;
     output.lossText = &LossText::jobStopped;
     output.skipText = &skipReasonText;
+
+    // --job: what the run does is recorded in the vehicle's job. A store that cannot be used is
+    // said once; the job is then kept for this run only, and the report still made from it.
+    std::unique_ptr<JobStore> store;
+    std::optional<JobRecorder> recorder;
+    if (options.job) {
+        const auto now = [] { return QDateTime::currentDateTime(); };
+        Vehicle vehicle;
+        vehicle.plate = *options.job;
+        OpenedJob opened = openJobOfPlate(options.jobsDatabase, vehicle, now, errorLine);
+        store = std::move(opened.store);
+        recorder = std::move(opened.recorder);
+        if (!opened.problem.isEmpty())
+            errorLine(opened.problem);
+        progressLine(opened.created ? QCoreApplication::translate("JobTools", "new job %1")
+                                          .arg(recorder->job().vehicle.plate)
+                                    : QCoreApplication::translate("JobTools", "job %1, opened %2")
+                                          .arg(recorder->job().vehicle.plate,
+                                               QLocale().toString(recorder->job().opened.time(),
+                                                                  QLocale::ShortFormat)));
+        const QString port =
+            QCoreApplication::translate("JobTools", "port %1").arg(job.port);
+        output.unitMet = [&recorder, port](const logic::Calibration &c) {
+            recorder->unitMet(c, port);
+        };
+        output.writeLeft = [&recorder](const logic::Calibration &c) { recorder->writeLeft(c); };
+        output.saved = [&recorder](const QString &path) {
+            recorder->attach(AttachmentKind::CalibrationSaved, QFileInfo(path).absoluteFilePath(),
+                             QCoreApplication::translate("JobTools", "saved as the ECU reported it"));
+        };
+        output.restored = [&recorder](const QString &path, const QString &outcome) {
+            recorder->attach(AttachmentKind::CalibrationRestored,
+                             QFileInfo(path).absoluteFilePath(), outcome);
+        };
+    }
     CalibrationJob calibration(PortResolver::fromEnvironment(), job, ranges, output);
     QObject::connect(
         &calibration, &CalibrationJob::finished, &app,
@@ -128,8 +179,23 @@ int runWithoutWindow(int &argc, char *argv[], const StartOptions &options, int *
                               .arg(SignalWatcher::signalName(signal)));
     });
     calibration.start();
-    const int status = QCoreApplication::exec();
+    int status = QCoreApplication::exec();
     *endedBy = endingSignals.caught();
+    if (options.report && recorder) {
+        if (status != static_cast<int>(JobStatus::Done)) {
+            errorLine(QCoreApplication::translate("JobTools",
+                                                  "the report was not written: the job did not "
+                                                  "finish."));
+        } else if (QString reportError; !writeJobReport(*recorder, *options.report, &reportError)) {
+            errorLine(QCoreApplication::translate("JobTools", "the report could not be written "
+                                                              "to %1: %2")
+                          .arg(*options.report, reportError));
+            status = static_cast<int>(JobStatus::FileRefused);
+        } else {
+            progressLine(QCoreApplication::translate("JobTools", "report written to %1")
+                             .arg(*options.report));
+        }
+    }
     return status;
 }
 
@@ -164,8 +230,11 @@ int runWindow(int &argc, char *argv[], const StartOptions &options, int *endedBy
     endWindowOnSignal(endingSignals, window, [](const QString &line) {
         std::fprintf(stderr, "%s\n", line.toLocal8Bit().constData());
     });
+    JobTools jobs(window, tools, options.jobsDatabase);
     window.applyStartOptions(options);
     window.show();
+    if (options.job)
+        jobs.openJobOfPlate(*options.job);
     const int status = QApplication::exec();
     *endedBy = endingSignals.caught();
     return status;

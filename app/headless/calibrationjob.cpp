@@ -112,10 +112,19 @@ void CalibrationJob::onLiveFrame(const logic::FrameBytes &frame)
 void CalibrationJob::onFirstReport(const logic::Calibration &unit)
 {
     m_out.progress(tr("connected: %1, lot %2").arg(text(unit.unit.model), text(unit.unit.lot)));
-    if (m_options.action == Action::Save)
+    if (m_out.unitMet)
+        m_out.unitMet(unit);
+    switch (m_options.action) {
+    case Action::Save:
         save(unit);
-    else
+        break;
+    case Action::Restore:
         beginRestore(unit);
+        break;
+    case Action::Identify:
+        finish(JobStatus::Done);
+        break;
+    }
 }
 
 void CalibrationJob::save(const logic::Calibration &unit)
@@ -133,6 +142,8 @@ void CalibrationJob::save(const logic::Calibration &unit)
     m_out.progress(unit.table == logic::TableState::NotRead
                        ? tr("saved %1 (the turbo table was not read)").arg(m_options.file)
                        : tr("saved %1").arg(m_options.file));
+    if (m_out.saved)
+        m_out.saved(m_options.file);
     finish(JobStatus::Done);
 }
 
@@ -165,6 +176,7 @@ void CalibrationJob::beginRestore(const logic::Calibration &unit)
     if (plan.writes.empty()) {
         if (m_skipped == 0) {
             m_out.progress(tr("nothing to restore"));
+            recordRestore(tr("nothing to restore: the ECU holds the file's values"));
             finish(JobStatus::Done);
         } else {
             m_out.error(tr("nothing of %1 can be restored.").arg(m_options.file));
@@ -205,18 +217,31 @@ void CalibrationJob::endRestore()
         m_out.error(tr("%1 of the values sent did not take; the ECU reports otherwise. Write was "
                        "not sent.")
                         .arg(notTaken.size()));
+        recordRestore(tr("%1 of %2 settings did not take; not stored")
+                          .arg(notTaken.size())
+                          .arg(m_run->total()));
         finish(JobStatus::NotVerified);
         return;
     }
     m_out.progress(tr("verified"));
+    const auto unitNow = reported();
     if (m_options.write) {
         // The command leaves on the line before write() returns; the port is closed after.
         if (!m_link->write()) {
             m_out.error(tr("the write command could not be sent: the values are not stored."));
+            recordRestore(tr("%1 settings restored and verified; Write could not be sent")
+                              .arg(m_run->total()));
             finish(JobStatus::LinkLost);
             return;
         }
         m_out.progress(tr("write sent"));
+        recordRestore(
+            tr("%1 settings restored, verified and stored with Write").arg(m_run->total()));
+        if (m_out.writeLeft && unitNow)
+            m_out.writeLeft(*unitNow);
+    } else {
+        recordRestore(
+            tr("%1 settings restored and verified; not stored (no Write)").arg(m_run->total()));
     }
     if (m_skipped > 0) {
         m_out.error(m_skipped == 1
@@ -246,8 +271,12 @@ void CalibrationJob::onLinkLost(logic::LossCause cause)
             Qt::QueuedConnection);
         return;
     }
-    if (m_run)
+    if (m_run) {
         m_run->stop(m_link->stagingState());
+        recordRestore(tr("the link was lost after %1 of %2 settings were sent; not stored")
+                          .arg(m_run->sent())
+                          .arg(m_run->total()));
+    }
     m_out.error(m_run ? tr("the link was lost (%1) after %2 of %3 settings were sent; nothing more "
                            "is sent.")
                             .arg(m_out.lossText(cause))
@@ -272,8 +301,12 @@ void CalibrationJob::onFailed(const QString &text)
         finish(JobStatus::NoAnswer);
         return;
     }
-    if (m_run)
+    if (m_run) {
         m_run->stop(m_link->stagingState());
+        recordRestore(tr("the link was lost after %1 of %2 settings were sent; not stored")
+                          .arg(m_run->sent())
+                          .arg(m_run->total()));
+    }
     m_out.error(tr("the link was lost: %1").arg(text));
     finish(JobStatus::LinkLost);
 }
@@ -285,6 +318,9 @@ void CalibrationJob::abort(const QString &why)
     if (m_run && (m_run->phase() == logic::RestoreRun::Phase::Sending ||
                   m_run->phase() == logic::RestoreRun::Phase::Verifying)) {
         m_run->stop(m_link->stagingState());
+        recordRestore(tr("stopped after %1 of %2 settings were sent; not stored")
+                          .arg(m_run->sent())
+                          .arg(m_run->total()));
         m_out.error(tr("%1 after %2 of %3 settings were sent; Write was not sent.")
                         .arg(why)
                         .arg(m_run->sent())
@@ -306,6 +342,12 @@ void CalibrationJob::onNoAnswer()
         line += QStringLiteral(" (%1)").arg(m_lastFailure);
     m_out.error(line + QLatin1Char('.'));
     finish(JobStatus::NoAnswer);
+}
+
+void CalibrationJob::recordRestore(const QString &outcome)
+{
+    if (m_out.restored && !std::exchange(m_restoreRecorded, true))
+        m_out.restored(m_options.file, outcome);
 }
 
 void CalibrationJob::finish(JobStatus status)

@@ -31,7 +31,11 @@ class CalibrationJob : public QObject
 {
     Q_OBJECT
 public:
-    enum class Action { Save, Restore };
+    enum class Action {
+        Save,
+        Restore,
+        Identify, // connect and identify the unit, nothing more (a job's report)
+    };
     struct Options
     {
         Action action = Action::Save;
@@ -47,6 +51,12 @@ public:
         std::function<QString(logic::LossCause)> lossText;
         // Why a restore leaves a differing setting as the unit holds it.
         std::function<QString(logic::SkipReason)> skipText;
+        // What a job records, when one is kept (each may be empty): the unit's first report,
+        // what it reported as a Write left, a file saved, a file restored and how it went.
+        std::function<void(const logic::Calibration &)> unitMet;
+        std::function<void(const logic::Calibration &)> writeLeft;
+        std::function<void(const QString &path)> saved;
+        std::function<void(const QString &path, const QString &outcome)> restored;
     };
 
     // `formRanges`: each editor's slider range as the form gives it, before the identification
@@ -76,6 +86,8 @@ private:
     void onNoAnswer();
     std::optional<logic::Calibration> reported() const;
     logic::EditorRanges editorRanges() const;
+    // Tells the job, once, how the restore ended.
+    void recordRestore(const QString &outcome);
     // Closes the port and reports `status` once, after the frame being handled.
     void finish(JobStatus status);
 
@@ -93,4 +105,5 @@ private:
     bool m_ending = false; // the restore finished; its end is reported after the frame
     QString m_lastFailure;
     bool m_finished = false;
+    bool m_restoreRecorded = false;
 };

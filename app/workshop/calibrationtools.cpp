@@ -250,6 +250,7 @@ void CalibrationTools::endRestore()
                 .arg(run.total());
         emit statusMessage(message);
         emit restoreFinished(false);
+        emit restoreEnded(m_runFile, message);
         m_services.warn(&m_window, title,
                         message + QStringLiteral("\n\n") +
                             tr("Nothing more is sent. Connect again and restore the file again "
@@ -264,6 +265,7 @@ void CalibrationTools::endRestore()
                 .arg(m_runFile, timeText());
         emit statusMessage(message);
         emit restoreFinished(true);
+        emit restoreEnded(m_runFile, message);
         m_services.inform(&m_window, title,
                           message + QStringLiteral("\n\n") +
                               tr("The ECU reports every value. They are not stored yet: press "
@@ -280,6 +282,7 @@ void CalibrationTools::endRestore()
             .arg(notTaken.size());
     emit statusMessage(message);
     emit restoreFinished(false);
+    emit restoreEnded(m_runFile, message + QLatin1Char(' ') + lines.join(QStringLiteral("; ")));
     m_services.warn(&m_window, title,
                     message + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')));
 }
@@ -376,6 +379,7 @@ void CalibrationTools::save()
     if (now->table == logic::TableState::NotRead)
         message += tr(" (the turbo table was not read)");
     emit statusMessage(message);
+    emit saved(path);
 }
 
 std::optional<CalibrationFile> CalibrationTools::openFile(const QString &title, QString *fileName)
@@ -399,9 +403,21 @@ void CalibrationTools::compare()
     const auto file = openFile(tr("Compare with file"), &fileName);
     if (!file)
         return;
+    showComparison(fileName, *file);
+}
+
+void CalibrationTools::compareCalibration(const logic::Calibration &other, const QString &name)
+{
+    CalibrationFile file;
+    file.calibration = other;
+    showComparison(name, file);
+}
+
+void CalibrationTools::showComparison(const QString &fileName, const CalibrationFile &file)
+{
     if (m_dialog)
         delete m_dialog.data();
-    m_dialog = new CompareDialog(fileName, *file, &m_window);
+    m_dialog = new CompareDialog(fileName, file, &m_window);
     m_dialog->setAttribute(Qt::WA_DeleteOnClose);
     m_dialog->setUnit(reported());
     m_dialog->show();
@@ -416,7 +432,19 @@ void CalibrationTools::restore()
     const auto file = openFile(title, &fileName);
     if (!file)
         return;
-    const logic::Calibration &wanted = file->calibration;
+    restoreFrom(file->calibration, fileName, title);
+}
+
+void CalibrationTools::restoreCalibration(const logic::Calibration &wanted, const QString &name)
+{
+    if (restoring() || !m_live)
+        return;
+    restoreFrom(wanted, name, tr("Restore"));
+}
+
+void CalibrationTools::restoreFrom(const logic::Calibration &wanted, const QString &fileName,
+                                   const QString &title)
+{
     const auto refuse = [&](const QString &why) {
         m_services.warn(&m_window, title,
                         tr("%1 is not restored: %2\n\nNothing was sent.").arg(fileName, why));

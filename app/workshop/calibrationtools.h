@@ -72,6 +72,13 @@ public slots:
     void compare();
     void restore();
 
+public:
+    // Restores `wanted` as a file's calibration is restored (the same checks, confirmation,
+    // staging and verification); `name` stands for the file in what the technician reads.
+    void restoreCalibration(const logic::Calibration &wanted, const QString &name);
+    // Compares `other` with the unit, as a file's calibration is compared.
+    void compareCalibration(const logic::Calibration &other, const QString &name);
+
 signals:
     // A line for the window's status: a save, a restore's progress and its outcome.
     void statusMessage(const QString &text);
@@ -79,6 +86,10 @@ signals:
     void restoreProgress(int sent, int total);
     // A restore ended; `complete` when the unit reported every value it was sent.
     void restoreFinished(bool complete);
+    // The same end, with what was restored (a file, or what stands for it) and how it went.
+    void restoreEnded(const QString &source, const QString &outcome);
+    // A calibration was saved to `path`.
+    void saved(const QString &path);
 
 private:
     void onUnitIdentified();
@@ -86,6 +97,9 @@ private:
     void onTableFrame(const EcuFrameBytes &frame);
     void onParameterSent(const protocol::HostFrame &frame);
     void onLinkGone(const QString &why);
+    void showComparison(const QString &fileName, const CalibrationFile &file);
+    void restoreFrom(const logic::Calibration &wanted, const QString &fileName,
+                     const QString &title);
     void followRestore();
     void endRestore();
     // endRestore once the receive path is done, and outside any yield: it shows a box.

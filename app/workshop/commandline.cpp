@@ -117,9 +117,45 @@ std::vector<OptionEntry> optionTable()
                          options.write = true;
                          return QString();
                      }});
+    table.push_back({QCommandLineOption(QStringLiteral("job"),
+                                        translated("Record the work in the job of the vehicle "
+                                                   "with this plate, opened if none is open "
+                                                   "today."),
+                                        QStringLiteral("PLATE")),
+                     [](const QString &value, StartOptions &options) {
+                         if (value.trimmed().isEmpty())
+                             return translated("--job takes the vehicle's plate.");
+                         options.job = value.trimmed();
+                         return QString();
+                     }});
+    table.push_back({QCommandLineOption(QStringLiteral("jobs-db"),
+                                        translated("Keep the jobs in this store instead of the "
+                                                   "settings' one: a SQLite file, or "
+                                                   "postgresql://user@host:port/database (the "
+                                                   "password from ~/.pgpass or PGPASSWORD)."),
+                                        QStringLiteral("URL")),
+                     [](const QString &value, StartOptions &options) {
+                         if (value.trimmed().isEmpty())
+                             return translated("--jobs-db takes a file name or a "
+                                               "postgresql:// address.");
+                         options.jobsDatabase = value.trimmed();
+                         return QString();
+                     }});
+    table.push_back({QCommandLineOption(QStringLiteral("report"),
+                                        translated("With --job, without a window: connect, "
+                                                   "identify the ECU, do what --save or "
+                                                   "--restore ask, and write the job's "
+                                                   "installation report (PDF) to FILE."),
+                                        QStringLiteral("FILE")),
+                     [](const QString &value, StartOptions &options) {
+                         if (value.isEmpty())
+                             return translated("--report takes a file name.");
+                         options.report = value;
+                         return QString();
+                     }});
     table.push_back({QCommandLineOption(QStringLiteral("quiet"),
-                                        translated("With --save or --restore: print only the "
-                                                   "errors, not a line per step.")),
+                                        translated("With --save, --restore or --report: print "
+                                                   "only the errors, not a line per step.")),
                      [](const QString &, StartOptions &options) {
                          options.quiet = true;
                          return QString();
@@ -176,9 +212,9 @@ QString recordingFileProblem(const QString &option, const QString &path, bool ov
     return {};
 }
 
-// Why the file of --save cannot be written as asked, or empty. It is written beside and renamed
-// over the name: only a regular file is replaced, and an earlier calibration only when asked.
-QString saveFileProblem(const QString &path, bool overwrite)
+// Why the file of --save or --report cannot be written as asked, or empty. It is written beside
+// and renamed over the name: only a regular file is replaced, and an earlier one only when asked.
+QString saveFileProblem(const QString &option, const QString &path, bool overwrite)
 {
     const QString shown = QDir::toNativeSeparators(path);
     struct stat st
@@ -186,12 +222,13 @@ QString saveFileProblem(const QString &path, bool overwrite)
     };
     const bool found = ::stat(QFile::encodeName(path).constData(), &st) == 0;
     if (found && S_ISDIR(st.st_mode))
-        return translated("--save: %1 is a folder, not a file.").arg(shown);
+        return translated("--%1: %2 is a folder, not a file.").arg(option, shown);
     if (found && !S_ISREG(st.st_mode))
-        return translated("--save: %1 is not a regular file; a calibration is saved to one.")
-            .arg(shown);
+        return translated("--%1: %2 is not a regular file; it is written to one only.")
+            .arg(option, shown);
     if ((found || QFileInfo(path).isSymLink()) && !overwrite)
-        return translated("--save: %1 already exists; give --overwrite to replace it.").arg(shown);
+        return translated("--%1: %2 already exists; give --overwrite to replace it.")
+            .arg(option, shown);
     return {};
 }
 
@@ -246,9 +283,15 @@ QString combinationProblem(const StartOptions &options)
     if (options.write && !options.restore)
         return translated("--write goes only with --restore.");
     if (options.quiet && !options.windowless())
-        return translated("--quiet goes only with --save or --restore.");
+        return translated("--quiet goes only with --save, --restore or --report.");
+    if (options.report && !options.job)
+        return translated("--report needs --job PLATE: the report is the job's.");
+    if (options.jobsDatabase && !options.job && !options.windowless())
+        return translated("--jobs-db goes only with --job.");
     if (options.windowless()) {
-        const QString job = options.save ? QStringLiteral("--save") : QStringLiteral("--restore");
+        const QString job = options.save      ? QStringLiteral("--save")
+                            : options.restore ? QStringLiteral("--restore")
+                                              : QStringLiteral("--report");
         for (const auto &[given, name] :
              {std::pair{options.connect, QStringLiteral("--connect")},
               std::pair{options.datalog.has_value(), QStringLiteral("--datalog")},
@@ -268,8 +311,17 @@ QString usageError(const QString &program, const QString &what)
 
 QString recordingFilesProblem(const StartOptions &options)
 {
+    if (options.report) {
+        if (QString why = saveFileProblem(QStringLiteral("report"), *options.report,
+                                          options.overwrite);
+            !why.isEmpty())
+            return why;
+        if (options.save && sameFile(*options.save, *options.report))
+            return translated("--save and --report name the same file (%1); each needs its own.")
+                .arg(QDir::toNativeSeparators(*options.report));
+    }
     if (options.save)
-        return saveFileProblem(*options.save, options.overwrite);
+        return saveFileProblem(QStringLiteral("save"), *options.save, options.overwrite);
     if (options.datalog && options.capture && sameFile(*options.datalog, *options.capture))
         return translated("--datalog and --capture name the same file (%1); each needs its own.")
             .arg(QDir::toNativeSeparators(*options.capture));

@@ -19,8 +19,14 @@ struct StartOptions
     std::optional<QString> restore{};
     bool write = false; // --write: Write once a restore is verified
     bool quiet = false; // --quiet: no line per step, only the errors
+    // --job PLATE: the work is recorded in the job of that vehicle, opened if none is open
+    // today; --jobs-db URL: the job store to use instead of the settings file's.
+    std::optional<QString> job{};
+    std::optional<QString> jobsDatabase{};
+    // --report FILE: without a window, the job's installation report is written at the end.
+    std::optional<QString> report{};
 
-    bool windowless() const { return save || restore; }
+    bool windowless() const { return save || restore || report; }
 };
 
 // The command line read: either the program runs with `options`, or it ends at once with

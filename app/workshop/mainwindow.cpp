@@ -563,10 +563,18 @@ QString MainWindow::unstoredChangesSummary() const
                                  .arg(lines.join(QStringLiteral("; ")));
 }
 
+void MainWindow::setJobName(const QString &plate)
+{
+    m_jobName = plate;
+    updateTitle();
+}
+
 void MainWindow::updateTitle()
 {
-    setWindowTitle(m_link.unstoredChanges ? tr("%1 \u2014 changes not stored").arg(m_formTitle)
-                                          : m_formTitle);
+    QString title = m_jobName.isEmpty() ? m_formTitle : tr("%1 \u2014 Job %2").arg(m_formTitle, m_jobName);
+    if (m_link.unstoredChanges)
+        title = tr("%1 \u2014 changes not stored").arg(title);
+    setWindowTitle(title);
 }
 
 MainWindow::CloseChoice MainWindow::askBeforeClosing()

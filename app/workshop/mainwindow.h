@@ -136,6 +136,8 @@ public:
 
     // Before the window is shown: the port chosen and Connect pressed once it is shown.
     void applyStartOptions(const StartOptions &options);
+    // The open job's plate, named in the title; empty when no job is open.
+    void setJobName(const QString &plate);
 
     // Fits the window to a screen with room for `available` (window frame included): when the
     // whole window does not fit, the form scrolls inside a smaller window; otherwise nothing
@@ -197,6 +199,7 @@ private:
     bool m_ready = false;
     QString m_loadError;
     QString m_formTitle; // the form's caption
+    QString m_jobName;   // the open job's plate, or empty
 
     PendingEvents m_pendingEvents;
     QMetaObject::Connection m_focusConnection;

@@ -80,6 +80,7 @@ void UnstoredChangesView::onLiveFrame(const EcuFrameBytes &frame)
     if (!reported)
         return;
     const logic::UnitChanges::Met met = m_units.identified(*reported);
+    emit unitMet(*reported);
     if (!m_state.unstoredChanges) {
         clear();
         return;
@@ -98,14 +99,18 @@ void UnstoredChangesView::onTableFrame(const EcuFrameBytes &frame)
     m_table = frame;
     if (std::exchange(m_tableSeen, true) || !m_live)
         return;
-    if (const auto reported = reportedNow())
+    if (const auto reported = reportedNow()) {
         m_units.tableReported(*reported);
+        emit tableReported(*reported);
+    }
 }
 
 void UnstoredChangesView::onWriteSent()
 {
-    if (const auto reported = reportedNow())
+    if (const auto reported = reportedNow()) {
         m_units.writeLeft(*reported);
+        emit writeLeft(*reported);
+    }
     clear();
 }
 

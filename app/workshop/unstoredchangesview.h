@@ -41,6 +41,12 @@ public:
 signals:
     // The unstored flag was cleared from here (the technician forgot the changes).
     void forgotten();
+    // A unit was identified and `reported` is its first report; it reported its table for the
+    // first time since; a Write left while it reported `reported`. Emitted in the middle of the
+    // receive path: a slot must not let events run.
+    void unitMet(const logic::Calibration &reported);
+    void tableReported(const logic::Calibration &reported);
+    void writeLeft(const logic::Calibration &reported);
 
 private:
     void onUnitIdentified();

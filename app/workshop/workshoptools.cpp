@@ -43,7 +43,7 @@ WorkshopTools::WorkshopTools(MainWindow &window, Services services, QObject *par
             dialog.exec();
         };
 
-    m_calibration = std::make_unique<CalibrationTools>(m_window);
+    m_calibration = std::make_unique<CalibrationTools>(m_window, m_services.calibration);
     m_datalog = std::make_unique<Datalog>(m_window);
     m_capture = std::make_unique<LineCapture>(m_window.serial());
 

@@ -1,12 +1,13 @@
 #pragma once
 
+#include "workshop/calibrationtools.h"
+
 #include <QObject>
 #include <QString>
 
 #include <functional>
 #include <memory>
 
-class CalibrationTools;
 class ChartWindow;
 class Datalog;
 class LineCapture;
@@ -33,6 +34,8 @@ public:
         std::function<void(QWidget *parent, const QString &title, const QString &text)> warn;
         // Opens the Assign adapters dialog. Default: the dialog, modal to the window.
         std::function<void(QWidget *parent)> assignAdapters;
+        // What the calibration tools ask. Default: their dialogs.
+        CalibrationTools::Services calibration;
     };
 
     explicit WorkshopTools(MainWindow &window, QObject *parent = nullptr);
