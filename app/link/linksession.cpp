@@ -133,6 +133,14 @@ void LinkSession::resetLink(logic::LossCause cause)
     emit linkLost(cause);
 }
 
+void LinkSession::disconnectClicked()
+{
+    if (!m_com.portOpen() && !m_reopenTimer.isActive())
+        return;
+    m_reopenTimer.stop();
+    resetLink(logic::LossCause::Disconnected);
+}
+
 void LinkSession::replyTimedOut()
 {
     // When the window was held up (a busy machine), the time-out and the bytes that arrived

@@ -83,6 +83,9 @@ public:
     void writeClicked();
     // Cmd_End: the program ends at once.
     void endClicked();
+    // Port → Disconnect: the link ends as a reset does (reported with linkLost(Disconnected)),
+    // the program goes on. Nothing while no port is open and no link is being made.
+    void disconnectClicked();
     // The window's close request: close the port, leave the service mode, end the program.
     void closeRequested();
 

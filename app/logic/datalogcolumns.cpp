@@ -79,6 +79,8 @@ std::string linkLost(LossCause cause)
         return linkLost("input overflow");
     case LossCause::DeviceLost:
         return linkLost("device lost");
+    case LossCause::Disconnected:
+        return linkLost("disconnected");
     }
     return linkLost("unknown cause");
 }

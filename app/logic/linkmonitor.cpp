@@ -161,14 +161,15 @@ void LinkMonitor::linkLost(LossCause cause, std::int64_t now)
         return;
     }
     LinkStatus next;
-    next.phase = LinkPhase::Lost;
+    next.phase = cause == LossCause::Disconnected ? LinkPhase::Disconnected : LinkPhase::Lost;
     next.since = now;
     next.port = m_status.port;
     next.device = m_status.device;
     next.cause = cause;
     m_status = std::move(next);
-    m_lostLinkHadFrames = hadFrames;
-    m_status.reconnecting = m_reconnect && hadFrames;
+    // A link the technician ended is not one to take up again by itself.
+    m_lostLinkHadFrames = hadFrames && cause != LossCause::Disconnected;
+    m_status.reconnecting = m_reconnect && m_lostLinkHadFrames;
 }
 
 void LinkMonitor::writeSent(std::int64_t now)

@@ -33,6 +33,7 @@ enum class LinkPhase {
     UnknownUnit,   // frames come, but their model byte identifies no unit
     Connected,     // a unit is identified
     Lost,          // the link was reset
+    Disconnected,  // the technician ended the link
     ConnectFailed, // Connect could not open the port
 };
 

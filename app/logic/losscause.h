@@ -10,6 +10,7 @@ enum class LossCause {
     Framing,       // the line reported a framing error
     InputOverflow, // bytes were lost for want of room in the input buffer
     DeviceLost,    // the device went away under the open port
+    Disconnected,  // the technician ended the link (Port → Disconnect)
 };
 
 } // namespace logic

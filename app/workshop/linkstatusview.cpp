@@ -155,6 +155,9 @@ QString LinkStatusView::describe(const logic::LinkStatus &s)
                         ? tr(". Reconnecting automatically, try %1\u2026").arg(s.reconnectTries)
                         : tr(". Reconnecting automatically\u2026");
         break;
+    case logic::LinkPhase::Disconnected:
+        text = stamped(tr("Disconnected from port %1").arg(s.port));
+        break;
     case logic::LinkPhase::ConnectFailed:
         text = stamped(tr("Not connected: %1").arg(QString::fromStdString(s.failure)));
         break;

@@ -15,6 +15,8 @@ QString LossText::statusLine(logic::LossCause cause)
         return tr("bytes lost, the input buffer was full");
     case logic::LossCause::DeviceLost:
         return tr("the device was removed");
+    case logic::LossCause::Disconnected:
+        return tr("disconnected");
     }
     return {};
 }

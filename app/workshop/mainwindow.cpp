@@ -255,7 +255,14 @@ void MainWindow::connectHandlers()
             abandonClose(tr("The link to the ECU was lost before the Write command left: the "
                             "changes may not be stored. The window stays open."));
     });
-    connect(m_session.get(), &LinkSession::connectFailed, this, [this] { updateTitle(); });
+    // From Connect until the link ends, through the resynchronising pauses of the port.
+    connect(m_session.get(), &LinkSession::connectFailed, this, [this] {
+        updateTitle();
+        m_disconnect->setEnabled(false);
+    });
+    connect(m_session.get(), &LinkSession::linkUp, this, [this] { m_disconnect->setEnabled(true); });
+    connect(m_session.get(), &LinkSession::linkLost, this,
+            [this] { m_disconnect->setEnabled(false); });
     // A Write that found the port closed for a resynchronising pause goes once it is open
     // again (the session's reopen handler runs first).
     connect(m_form.Tim, &QTimer::timeout, this, [this] {
@@ -407,6 +414,11 @@ void MainWindow::createMenus()
     m_portMenu = menuBar()->addMenu(tr("&Port"));
     m_assignAdapters = m_portMenu->addAction(tr("&Assign adapters\u2026"));
     m_assignAdapters->setEnabled(false);
+    m_disconnect = m_portMenu->addAction(tr("&Disconnect"));
+    m_disconnect->setEnabled(false);
+    m_disconnect->setStatusTip(tr("End the link with the ECU; Orvane stays open"));
+    connect(m_disconnect, &QAction::triggered, this,
+            [this] { guarded([this] { m_session->disconnectClicked(); }); });
     m_reconnect = m_portMenu->addAction(tr("&Reconnect automatically"));
     m_reconnect->setCheckable(true);
     connect(m_reconnect, &QAction::toggled, this, &MainWindow::onReconnectToggled);
@@ -467,10 +479,38 @@ void MainWindow::rebuildPortActions()
         action->setChecked(m_form.ComPort->currentIndex() == port - MSCom::kFirstPort);
         m_portGroup->addAction(action);
         m_portMenu->addAction(action);
-        connect(action, &QAction::triggered, this,
-                [this, port] { m_form.ComPort->setCurrentIndex(port - MSCom::kFirstPort); });
+        connect(action, &QAction::triggered, this, [this, port] {
+            // A dialog may open: never inside a handler that lets events run.
+            outsideYield([this, port] { guarded([this, port] { choosePort(port); }); }, this);
+        });
         m_portActions.push_back(action);
     }
+}
+
+void MainWindow::choosePort(int port)
+{
+    const int index = port - MSCom::kFirstPort;
+    if (index == m_form.ComPort->currentIndex())
+        return;
+    if (m_serial->portOpen()) {
+        Question question;
+        question.title = m_formTitle;
+        question.text = tr("Orvane is connected on port %1. Disconnect and choose port %2?")
+                            .arg(m_serial->commPort())
+                            .arg(port);
+        question.answers = {{tr("Disconnect"), Question::Role::Destructive},
+                            {tr("Stay connected"), Question::Role::Reject}};
+        question.defaultAnswer = 1;
+        question.escapeAnswer = 1;
+        if (m_messages->ask(question) != 0) {
+            // The menu's check mark goes back to the port in use.
+            for (std::size_t i = 0; i < m_portActions.size(); ++i)
+                m_portActions[i]->setChecked(static_cast<int>(i) == m_form.ComPort->currentIndex());
+            return;
+        }
+        m_session->disconnectClicked();
+    }
+    m_form.ComPort->setCurrentIndex(index);
 }
 
 QString MainWindow::settingsFile() const

@@ -129,6 +129,7 @@ public:
     // Port → "Assign adapters…": disabled until the tool that assigns them connects it.
     QAction *assignAdaptersAction() const { return m_assignAdapters; }
     QAction *reconnectAction() const { return m_reconnect; }
+    QAction *disconnectAction() const { return m_disconnect; }
     QAction *userGuideAction() const { return m_userGuide; }
     QAction *aboutAction() const { return m_about; }
     // The Port menu's items for ports 1 to 8, as last built.
@@ -184,6 +185,8 @@ private:
     void abandonClose(const QString &why);
 
     void rebuildPortActions();
+    // A port chosen in the Port menu; while connected, after asking.
+    void choosePort(int port);
     void onReconnectToggled(bool on);
     void openUserGuide();
     void showAbout();
@@ -220,6 +223,7 @@ private:
     QMenu *m_portMenu = nullptr;
     QAction *m_assignAdapters = nullptr;
     QAction *m_reconnect = nullptr;
+    QAction *m_disconnect = nullptr;
     QActionGroup *m_portGroup = nullptr;
     std::vector<QAction *> m_portActions;
     QMenu *m_helpMenu = nullptr;

@@ -121,6 +121,7 @@ TEST(DatalogColumns, LinkLossWordsAreTheFiles)
         {LossCause::Framing, "link lost: framing error"},
         {LossCause::InputOverflow, "link lost: input overflow"},
         {LossCause::DeviceLost, "link lost: device lost"},
+        {LossCause::Disconnected, "link lost: disconnected"},
     };
     for (const auto &[cause, words] : cases)
         EXPECT_EQ(datalogevent::linkLost(cause), words);

@@ -67,7 +67,7 @@ TEST_F(WindowTest, EveryMenuAndItemIsReachableByItsText)
         QMenu *menu;
         QStringList items; // separators have no name
     };
-    QStringList portItems{QStringLiteral("Assign adapters\u2026"),
+    QStringList portItems{QStringLiteral("Assign adapters\u2026"), QStringLiteral("Disconnect"),
                           QStringLiteral("Reconnect automatically"), QString()};
     for (QAction *port : window->portActions())
         portItems << port->text();
@@ -96,6 +96,60 @@ TEST_F(WindowTest, EveryMenuAndItemIsReachableByItsText)
     EXPECT_FALSE(reconnect->state().checked) << "off by default";
     EXPECT_EQ(window->quitAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Q));
     EXPECT_EQ(window->assignAdaptersAction()->text(), "&Assign adapters\u2026");
+}
+
+TEST_F(WindowTest, DisconnectEndsTheLinkAndAutomaticReconnectLeavesItEnded)
+{
+    QAction *disconnect = window->disconnectAction();
+    EXPECT_FALSE(disconnect->isEnabled()) << "nothing to end before Connect";
+    window->reconnectAction()->setChecked(true);
+    connectLink();
+    receive(ignitionFrame(6).bytes());
+    ASSERT_TRUE(window->serial().portOpen());
+    ASSERT_TRUE(disconnect->isEnabled());
+
+    disconnect->trigger();
+    settle();
+    EXPECT_FALSE(window->serial().portOpen());
+    EXPECT_FALSE(state().identified);
+    EXPECT_FALSE(disconnect->isEnabled());
+    EXPECT_TRUE(window->linkStatus().text().contains(QStringLiteral("Disconnected from port 1")))
+        << window->linkStatus().text().toStdString();
+    EXPECT_FALSE(window->linkStatus().reconnectTimer().isActive())
+        << "a link the technician ended is not taken up again by itself";
+    EXPECT_TRUE(boxes.boxes.empty());
+}
+
+TEST_F(WindowTest, ChoosingAnotherPortWhileConnectedAsksFirst)
+{
+    connectLink();
+    receive(ignitionFrame(6).bytes());
+    ASSERT_TRUE(window->serial().portOpen());
+    window->portMenu()->aboutToShow();
+
+    // Stay connected: nothing changes, the menu's mark stays on the port in use.
+    boxes.answers = {1};
+    window->portActions()[1]->trigger();
+    settle();
+    ASSERT_EQ(boxes.questions.size(), 1u);
+    EXPECT_TRUE(boxes.questions[0].text.contains(QStringLiteral("Disconnect and choose port 2")));
+    EXPECT_TRUE(window->serial().portOpen());
+    EXPECT_EQ(form().ComPort->currentIndex(), 0);
+    EXPECT_TRUE(window->portActions()[0]->isChecked());
+
+    // Disconnect: the link ends and port 2 is chosen, ready for Connect.
+    boxes.answers = {0};
+    window->portActions()[1]->trigger();
+    settle();
+    EXPECT_EQ(boxes.questions.size(), 2u);
+    EXPECT_FALSE(window->serial().portOpen());
+    EXPECT_EQ(form().ComPort->currentIndex(), 1);
+
+    // Not connected: chosen at once, nothing asked.
+    window->portActions()[2]->trigger();
+    settle();
+    EXPECT_EQ(boxes.questions.size(), 2u);
+    EXPECT_EQ(form().ComPort->currentIndex(), 2);
 }
 
 TEST_F(WindowTest, ToolsAddTheirItemsAndIndicatorsInOneLine)
