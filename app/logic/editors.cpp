@@ -83,6 +83,12 @@ bool stagesOnScroll(Editor e)
     }
 }
 
+bool editorLocked(const LinkState &state, Editor e)
+{
+    return (e == Editor::Dwell || e == Editor::Base) && protocol::isIgnition(state.modelCode) &&
+           !state.serviceMode;
+}
+
 StageResult editorChange(LinkState &state, Editor e, std::int32_t value, std::int32_t sliderMax)
 {
     if (!focused(state, focusSlot(e)))
@@ -133,16 +139,14 @@ StageResult editorChange(LinkState &state, Editor e, std::int32_t value, std::in
         }
     }
 
+    if (editorLocked(state, e))
+        return {StageStatus::Locked, -1};
     switch (e) {
     case Editor::Dwell:
-        if (!state.serviceMode)
-            return {StageStatus::Locked, -1};
         return commit(state, twoBytes(1, v + 200));
     case Editor::AdRpm:
         return commit(state, twoBytes(3, v + 512));
     case Editor::Base:
-        if (!state.serviceMode)
-            return {StageStatus::Locked, -1};
         return commit(state, twoBytes(5, v + state.baseOffset));
     case Editor::AdLoad:
         return commit(state, oneByte(11, v));

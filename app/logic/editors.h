@@ -49,6 +49,10 @@ constexpr int focusSlot(Editor e)
 // Change; the four A/F motor editors only on Change.
 bool stagesOnScroll(Editor e);
 
+// Whether a change of the editor moves its thumb and sends nothing: Dwell and Base Curve of an
+// ignition unit outside the service mode.
+bool editorLocked(const LinkState &state, Editor e);
+
 // Focus gained / lost.
 inline void setEditorFocus(LinkState &state, Editor e, bool focused)
 {

@@ -97,8 +97,10 @@ void ServiceMode::onKeyTyped(const QString &text)
     for (const char32_t c : text.toStdU32String()) {
         // The buffer follows the keys even while no code can unlock.
         const bool matches = m_codeBuffer.keyTyped(c, m_accessCode ? *m_accessCode : U"");
-        if (matches && m_accessCode)
+        if (matches && m_accessCode && !m_state.serviceMode) {
             m_state.serviceMode = true;
+            emit serviceModeEntered();
+        }
     }
 }
 

@@ -43,6 +43,12 @@ public:
 
     // Every character typed on the window, before the control with the focus gets it.
     void onKeyTyped(const QString &text);
+
+signals:
+    // The access code was typed: Dwell, Base Curve and the lot date may be changed.
+    void serviceModeEntered();
+
+public:
     void onLabLotClick();
     void onCalendarDayPicked(const QDate &date);
     void onFocusChanged(QWidget *old, QWidget *now);

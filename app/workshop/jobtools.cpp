@@ -409,8 +409,8 @@ void JobTools::writeReport()
                             .arg(ui::quotedField(path), error));
         return;
     }
-    m_window.statusBar()->showMessage(
-        tr("Installation report written to %1").arg(QFileInfo(path).fileName()), 10000);
+    m_tools.showTransient(
+        tr("Installation report written to %1").arg(QFileInfo(path).fileName()));
 }
 
 void JobTools::printReport()

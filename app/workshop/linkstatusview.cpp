@@ -29,7 +29,8 @@ LinkStatusView::LinkStatusView(QStatusBar &bar, Form &form, LinkSession &session
     m_label->setObjectName(QStringLiteral("linkStatus"));
     // It quotes device paths, the system's reasons and the unit's name.
     ui::plainLabel(m_label);
-    m_bar.addWidget(m_label, 1);
+    // Permanent: a passing message of the status bar never hides where the link stands.
+    m_bar.addPermanentWidget(m_label, 1);
     m_bar.setObjectName(QStringLiteral("statusBar"));
     m_bar.setAccessibleName(tr("Link status"));
 

@@ -18,6 +18,7 @@
 #include "window/linkview.h"
 #include "window/pictures.h"
 #include "window/receiver.h"
+#include "window/locks.h"
 #include "window/servicemode.h"
 #include "window/switches.h"
 #include "window/turbotablepanel.h"
@@ -142,6 +143,7 @@ MainWindow::MainWindow(ControlLoader &controls, Services services, QWidget *pare
         accessCode = setting.code;
     }
     m_serviceMode = std::make_unique<ServiceMode>(m_form, m_link, accessCode);
+    m_locks = std::make_unique<Locks>(m_form, m_link, m_events, *m_session, *m_serviceMode);
     statusBar()->setSizeGripEnabled(false);
     m_linkStatus = std::make_unique<LinkStatusView>(*statusBar(), m_form, *m_session, m_events,
                                                     *m_serial, *m_services.ports, m_services.now);

@@ -27,6 +27,7 @@ class EditorPanel;
 class LinkSession;
 class LinkStatusView;
 class LinkView;
+class Locks;
 class MessageSink;
 class MSCom;
 class Receiver;
@@ -248,5 +249,6 @@ private:
     std::unique_ptr<ServiceMode> m_serviceMode;
     std::unique_ptr<LinkStatusView> m_linkStatus;
     std::unique_ptr<UnstoredChangesView> m_unstored;
+    std::unique_ptr<Locks> m_locks;
     std::function<QString()> m_unfinishedWork;
 };

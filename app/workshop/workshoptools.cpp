@@ -11,6 +11,7 @@
 #include "workshop/messageboxsink.h"
 #include "workshop/plaintext.h"
 #include "workshop/savefiledialog.h"
+#include "workshop/unstoredchangesview.h"
 
 #include <QAction>
 #include <QFileDialog>
@@ -73,11 +74,19 @@ WorkshopTools::WorkshopTools(MainWindow &window, Services services, QObject *par
     m_toolStatus->setObjectName(QStringLiteral("toolStatus"));
     m_toolStatus->hide();
     m_window.statusBar()->addPermanentWidget(m_toolStatus);
+    m_transientTimer.setSingleShot(true);
+    m_transientTimer.setInterval(kTransientMs);
+    connect(&m_transientTimer, &QTimer::timeout, this, [this] { showTransient(QString()); });
     connect(m_calibration.get(), &CalibrationTools::statusMessage, this,
-            [this](const QString &text) {
-                m_toolStatus->setText(text);
-                m_toolStatus->setAccessibleDescription(text);
-                m_toolStatus->setVisible(!text.isEmpty());
+            &WorkshopTools::showTransient);
+    // What was said of one unit is not about the next.
+    connect(&m_window.unstored(), &UnstoredChangesView::unitMet, this,
+            [this](const logic::Calibration &reported) {
+                const bool other = m_unit && !(m_unit->modelByte == reported.unit.modelByte &&
+                                               m_unit->lot == reported.unit.lot);
+                m_unit = reported.unit;
+                if (other)
+                    showTransient(QString());
             });
 
     m_recording = ui::plainLabel(new QLabel(m_window.statusBar()));
@@ -106,6 +115,7 @@ WorkshopTools::~WorkshopTools()
     m_datalog->disconnect(this);
     m_capture->disconnect(this);
     m_calibration->disconnect(this);
+    m_window.unstored().disconnect(this);
 }
 
 bool WorkshopTools::applyStartOptions(const StartOptions &options, QString *error)
@@ -140,6 +150,17 @@ void WorkshopTools::toggleDatalog()
     QString error;
     if (!m_datalog->start(path, &error))
         m_services.warn(&m_window, tr("Orvane"), error);
+}
+
+void WorkshopTools::showTransient(const QString &text)
+{
+    m_toolStatus->setText(text);
+    m_toolStatus->setAccessibleDescription(text);
+    m_toolStatus->setVisible(!text.isEmpty());
+    if (text.isEmpty())
+        m_transientTimer.stop();
+    else
+        m_transientTimer.start();
 }
 
 void WorkshopTools::showRecording()

@@ -4,9 +4,11 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class ChartWindow;
 class Datalog;
@@ -55,6 +57,14 @@ public:
     QAction *chartsAction() const { return m_chartsAction; }
     ChartWindow &charts() { return *m_charts; }
 
+    // How long a passing message (a file saved, a restore's end) stays in the status line.
+    static constexpr int kTransientMs = 10000;
+    // A passing message in the status line, beside the link's state: it goes after
+    // kTransientMs, or when another unit answers.
+    void showTransient(const QString &text);
+    QLabel *transientField() const { return m_toolStatus; }
+    QTimer &transientTimer() { return m_transientTimer; }
+
 private:
     void toggleDatalog();
     void showRecording();
@@ -67,6 +77,8 @@ private:
     std::unique_ptr<ChartWindow> m_charts;
     QAction *m_datalogAction = nullptr;
     QAction *m_chartsAction = nullptr;
-    QLabel *m_toolStatus = nullptr; // the calibration tools' last line
+    QLabel *m_toolStatus = nullptr; // the calibration tools' last line, for kTransientMs
+    QTimer m_transientTimer;
+    std::optional<logic::UnitInfo> m_unit; // the unit the passing message is about
     QLabel *m_recording = nullptr;  // the datalog and the capture while they run
 };

@@ -4,7 +4,11 @@
 #include "link/configfolder.h"
 #include "link/portresolver.h"
 #include "support/recordingmessagesink.h"
+#include "window/editorcontrols.h"
+#include "window/locks.h"
 #include "window/servicemode.h"
+
+#include <QAccessible>
 
 #include <QCalendarWidget>
 #include <QDir>
@@ -94,6 +98,56 @@ TEST_F(ServiceModeTest, LinkLossNeedsAnAtSignBeforeTheCodeWorksAgain)
     EXPECT_FALSE(state().serviceMode);
     type(QStringLiteral("@qhmtqhmt"));
     EXPECT_TRUE(state().serviceMode);
+}
+
+TEST_F(ServiceModeTest, LockedEditorsAndTheUsedSwitchSayWhyWhereAPersonLooks)
+{
+    const auto description = [](QWidget *w) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(w);
+        return iface ? iface->text(QAccessible::Description) : QStringLiteral("?");
+    };
+    const auto slider = [this](logic::Editor e) { return editorSlider(form(), e)->widget(); };
+    const QString locked = Locks::lockedEditorText();
+    connectLink();
+    receive(ignitionFrame(6).bytes());
+    for (const logic::Editor e : logic::kEditors) {
+        SCOPED_TRACE(static_cast<int>(e));
+        const bool expected = e == logic::Editor::Dwell || e == logic::Editor::Base;
+        EXPECT_EQ(description(slider(e)), expected ? locked : QString());
+        EXPECT_EQ(slider(e)->toolTip(), expected ? locked : QString());
+    }
+    EXPECT_EQ(locked, QStringLiteral("Locked: changes need the service mode"));
+
+    // The code unlocks them, and the tooltips go.
+    type(QStringLiteral("@qhmtqhmt"));
+    ASSERT_TRUE(state().serviceMode);
+    EXPECT_EQ(description(slider(logic::Editor::Dwell)), QString());
+    EXPECT_EQ(slider(logic::Editor::Base)->toolTip(), QString());
+
+    // The link lost takes the service mode with it: locked again once a unit answers.
+    window->session().resetLink();
+    connectLink();
+    receive(ignitionFrame(6).bytes());
+    EXPECT_EQ(description(slider(logic::Editor::Dwell)), locked);
+
+    // An A/F unit has nothing locked.
+    window->session().resetLink();
+    connectLink();
+    receive(airFuelFrame().bytes());
+    for (const logic::Editor e : logic::kEditors)
+        EXPECT_EQ(slider(e)->toolTip(), QString()) << static_cast<int>(e);
+
+    // The 4/6 switch disabled by a setting sent says why.
+    window->session().resetLink();
+    connectLink();
+    receive(ignitionFrame(6).bytes());
+    EXPECT_TRUE(form().Cmd_46->toolTip().isEmpty());
+    harness::focusControl(form().VSc);
+    ASSERT_TRUE(form().VSc->put(dispid::SliderValue, tarvil::Variant(100)));
+    settle();
+    receive(ignitionFrame(6).bytes());
+    ASSERT_FALSE(form().Cmd_46->isEnabled());
+    EXPECT_EQ(description(form().Cmd_46), Locks::switchUsedText());
 }
 
 TEST_F(ServiceModeTest, LotDateIsPickedInTheCalendar)

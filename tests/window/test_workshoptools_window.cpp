@@ -38,6 +38,9 @@ protected:
             warnings.push_back(text);
         };
         services.assignAdapters = [this](QWidget *) { ++adapterDialogs; };
+        services.calibration.saveFileName = [this](QWidget *, const QString &) {
+            return m_dir.filePath(QStringLiteral("unit-%1.orvcal").arg(++saves));
+        };
         tools = std::make_unique<WorkshopTools>(*window, services);
     }
 
@@ -66,6 +69,7 @@ protected:
     QString datalogAnswer;
     std::vector<QString> warnings;
     int adapterDialogs = 0;
+    int saves = 0;
 
 private:
     QTemporaryDir m_dir;
@@ -101,6 +105,47 @@ TEST_F(WorkshopToolsTest, MenusHoldTheToolsAboveQuit)
     ASSERT_TRUE(assign->isEnabled());
     assign->trigger();
     EXPECT_EQ(adapterDialogs, 1);
+}
+
+TEST_F(WorkshopToolsTest, APassingMessageGoesAfterItsTimeAndNeverHidesTheLinkState)
+{
+    timers.hold(&tools->transientTimer());
+    QLabel *link = window->statusBar()->findChild<QLabel *>(QStringLiteral("linkStatus"));
+    ASSERT_NE(link, nullptr);
+    connectLink();
+    receive(ignitionFrame(6).bytes());
+    tools->calibration().saveAction()->trigger();
+    settle();
+    QLabel *passing = tools->transientField();
+    ASSERT_TRUE(passing->isVisible());
+    EXPECT_TRUE(passing->text().startsWith(QStringLiteral("Calibration saved to")))
+        << passing->text().toStdString();
+    EXPECT_TRUE(link->isVisible());
+    EXPECT_TRUE(link->text().contains(QStringLiteral("Connected")));
+    EXPECT_EQ(tools->transientTimer().interval(), WorkshopTools::kTransientMs);
+    ASSERT_TRUE(tools->transientTimer().isActive());
+
+    // A message of the status bar's own comes and goes; the link's state stays.
+    window->statusBar()->showMessage(QStringLiteral("a tip"));
+    EXPECT_TRUE(link->isVisible());
+    window->statusBar()->clearMessage();
+
+    timers.fire(&tools->transientTimer());
+    EXPECT_FALSE(passing->isVisible());
+    EXPECT_TRUE(link->isVisible());
+
+    // What was said of one unit goes when another answers; the same unit again keeps it.
+    tools->calibration().saveAction()->trigger();
+    settle();
+    ASSERT_TRUE(passing->isVisible());
+    form().Cmd_Start->click();
+    settle();
+    receive(ignitionFrame(6).bytes());
+    EXPECT_TRUE(passing->isVisible()) << "the same unit answered again";
+    form().Cmd_Start->click();
+    settle();
+    receive(ignitionFrame(4).bytes());
+    EXPECT_FALSE(passing->isVisible()) << "another unit answered";
 }
 
 TEST_F(WorkshopToolsTest, DatalogStartsAndStopsFromTheMenu)
