@@ -4,7 +4,7 @@
 #include "link/linksession.h"
 #include "logic/editors.h"
 #include "logic/linkstate.h"
-#include "window/editorcontrols.h"
+#include "window/editorpanel.h"
 #include "window/form.h"
 #include "window/servicemode.h"
 

@@ -4,7 +4,7 @@
 #include "link/configfolder.h"
 #include "link/portresolver.h"
 #include "support/recordingmessagesink.h"
-#include "window/editorcontrols.h"
+#include "window/editorpanel.h"
 #include "window/locks.h"
 #include "window/servicemode.h"
 
