@@ -25,6 +25,9 @@ struct LinkState
     // An editor holds the input focus: slots 1 to 11 for the named editors, 33 to 59 for the
     // table cells.
     std::array<bool, kImageSize> editFocus{};
+    // The slider value each editor's read-back last gave, in the editors' focus slots: what
+    // the unit reports, whether or not the slider was free to take it. Forgotten with the unit.
+    std::array<std::optional<std::int32_t>, kImageSize> reportedSlider{};
 
     std::int16_t modelCode = 0; // 6, 4 or 2 once identified
     std::int32_t baseOffset = 0;
@@ -67,6 +70,7 @@ struct LinkState
     void forgetUnit()
     {
         identified = false;
+        reportedSlider = {};
         ++unitGeneration;
     }
 

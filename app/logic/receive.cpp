@@ -51,6 +51,8 @@ Received receive(std::span<const std::uint8_t> block, LinkState &state)
     r.live.bytes = r.frame;
     r.live.values = decodeLive(frame, state);
     r.readback = readback(frame, state, {state.maxRpmSliderMax, state.ratedRpmSliderMax});
+    for (const ReadbackRow &row : r.readback)
+        state.reportedSlider[static_cast<std::size_t>(focusSlot(row.editor))] = row.sliderValue;
     // The tachometer follows the reported limits, as one computation on the scale before
     // either: nothing else assigns the scale while a frame is applied.
     r.tachometer = tachometerUpdate(state.modelCode, protocol::word(frame, 22, 21),

@@ -5,6 +5,7 @@
 #include "host/dispids.h"
 #include "host/slider.h"
 #include "logic/linkstate.h"
+#include "logic/plausibility.h"
 #include "window/editorcontrols.h"
 #include "window/form.h"
 #include "window/yield.h"
@@ -89,8 +90,12 @@ void EditorPanel::onSliderChange(logic::Editor editor)
     bool ok = false;
     const std::int32_t value = slider.value(&ok);
     const std::int32_t max = slider.max();
-    if (ok)
-        logic::editorChange(m_state, editor, value, max);
+    if (!ok)
+        return;
+    const logic::StageResult staged = logic::editorChange(m_state, editor, value, max);
+    if (staged.status == logic::StageStatus::Staged && m_stagedFar &&
+        logic::farFromReported(m_state, editor, value, max))
+        m_stagedFar(editor);
 }
 
 void EditorPanel::onCylinderBoxClick()

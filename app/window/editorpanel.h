@@ -2,6 +2,9 @@
 
 #include "logic/editors.h"
 
+#include <functional>
+#include <utility>
+
 class ControlHandle;
 class PendingEvents;
 class QLabel;
@@ -28,10 +31,18 @@ public:
     void onFocusChanged(QWidget *old, QWidget *now);
 
     void onSliderChange(logic::Editor editor);
+
+    // Called when an edit staged a value more than half its slider's range away from what the
+    // unit reports: it is sent, and the technician is warned.
+    void setStagedFarHandler(std::function<void(logic::Editor)> handler)
+    {
+        m_stagedFar = std::move(handler);
+    }
     void onCylinderBoxClick();
 
 private:
     Form &m_form;
     LinkState &m_state;
     PendingEvents &m_pendingEvents;
+    std::function<void(logic::Editor)> m_stagedFar;
 };

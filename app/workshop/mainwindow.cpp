@@ -19,6 +19,7 @@
 #include "window/pictures.h"
 #include "window/receiver.h"
 #include "window/locks.h"
+#include "workshop/plausibilityview.h"
 #include "window/servicemode.h"
 #include "window/switches.h"
 #include "window/turbotablepanel.h"
@@ -149,6 +150,10 @@ MainWindow::MainWindow(ControlLoader &controls, Services services, QWidget *pare
                                                     *m_serial, *m_services.ports, m_services.now);
     m_unstored =
         std::make_unique<UnstoredChangesView>(m_link, m_form, m_events, *m_session, *statusBar());
+    m_plausibility = std::make_unique<PlausibilityView>(m_form, m_link, m_events, *m_session,
+                                                        *statusBar());
+    m_editors->setStagedFarHandler(
+        [this](logic::Editor e) { m_plausibility->stagedFar(e); });
 
     startUp();
     createMenus();

@@ -28,6 +28,7 @@ class LinkSession;
 class LinkStatusView;
 class LinkView;
 class Locks;
+class PlausibilityView;
 class MessageSink;
 class MSCom;
 class Receiver;
@@ -95,6 +96,7 @@ public:
     LinkEvents &events() { return m_events; }
     // The status line and "Reconnect automatically".
     LinkStatusView &linkStatus() { return *m_linkStatus; }
+    PlausibilityView &plausibility() { return *m_plausibility; }
     // What the ECU runs with and has not stored, across link losses.
     UnstoredChangesView &unstored() { return *m_unstored; }
     // One line a setting the ECU runs with and has not stored: "Ad/RPM 100 → 101".
@@ -250,5 +252,6 @@ private:
     std::unique_ptr<LinkStatusView> m_linkStatus;
     std::unique_ptr<UnstoredChangesView> m_unstored;
     std::unique_ptr<Locks> m_locks;
+    std::unique_ptr<PlausibilityView> m_plausibility;
     std::function<QString()> m_unfinishedWork;
 };
