@@ -206,15 +206,21 @@ VehicleDialog::VehicleDialog(const Vehicle &initial, Purpose purpose, QWidget *p
     layout->addWidget(m_problem);
     layout->addWidget(buttons);
 
-    m_plate->setText(initial.plate);
-    m_vin->setText(initial.vin);
-    m_makeModel->setText(initial.makeModel);
+    // What is stored is shown whole, even where it is longer than can be typed: an edit of
+    // other fields must not cut it short.
+    const auto showStored = [](QLineEdit *edit, const QString &text) {
+        edit->setMaxLength(std::max(edit->maxLength(), static_cast<int>(text.size())));
+        edit->setText(text);
+    };
+    showStored(m_plate, initial.plate);
+    showStored(m_vin, initial.vin);
+    showStored(m_makeModel, initial.makeModel);
     if (initial.odometerKm)
-        m_odometer->setText(QString::number(*initial.odometerKm));
-    m_customerName->setText(initial.customerName);
-    m_customerPhone->setText(initial.customerPhone);
-    m_kitSerial->setText(initial.kitSerial);
-    m_technician->setText(initial.technician);
+        showStored(m_odometer, QString::number(*initial.odometerKm));
+    showStored(m_customerName, initial.customerName);
+    showStored(m_customerPhone, initial.customerPhone);
+    showStored(m_kitSerial, initial.kitSerial);
+    showStored(m_technician, initial.technician);
     m_notes->setPlainText(initial.notes);
 
     for (QLineEdit *edit : {m_plate, m_vin, m_makeModel, m_odometer, m_customerName,

@@ -181,6 +181,8 @@ TEST(VehicleDialogTest, EditingShowsTheVehicleAsStored)
     stored.vin = "1HGCM82633A004352";
     stored.odometerKm = 98000;
     stored.notes = "first line\nsecond line";
+    // Longer than can be typed (stored by an older program, or by hand): kept whole.
+    stored.customerName = QString(VehicleDialog::kShortTextLength + 20, QLatin1Char('a'));
     VehicleDialog dialog(stored, VehicleDialog::Purpose::EditVehicle);
     show(dialog);
     EXPECT_EQ(dialog.windowTitle(), "Edit vehicle");
