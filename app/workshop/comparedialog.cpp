@@ -50,6 +50,12 @@ CompareTable::CompareTable(QWidget *parent) : QTableWidget(0, ColumnCount, paren
     setAccessibleName(tr("Comparison"));
 }
 
+void CompareTable::nameSides(const CompareSides &sides)
+{
+    setHorizontalHeaderItem(Unit, new QTableWidgetItem(sides.unit));
+    setHorizontalHeaderItem(File, new QTableWidgetItem(sides.file));
+}
+
 void CompareTable::setCell(int row, int column, const QString &value, bool differs)
 {
     QTableWidgetItem *item = this->item(row, column);
@@ -112,10 +118,40 @@ QString comparisonHeader(const std::optional<logic::Calibration> &unit,
     return header;
 }
 
+QString comparisonHeader(const CompareSides &sides, const std::optional<logic::Calibration> &unit,
+                         const logic::Calibration &file)
+{
+    const QString line = CompareTable::tr("%1: %2");
+    QString header = line.arg(sides.unit, unit ? unitLine(*unit) : CompareTable::tr("none"));
+    header += QLatin1Char('\n');
+    header += line.arg(sides.file, unitLine(file));
+    if (unit && unit->unit.modelByte != file.unit.modelByte)
+        header +=
+            QLatin1Char('\n') +
+            CompareTable::tr("%1 and %2 are of different models.").arg(sides.unit, sides.file);
+    return header;
+}
+
 CompareDialog::CompareDialog(const QString &fileName, const CalibrationFile &file, QWidget *parent)
     : QDialog(parent), m_fileName(QFileInfo(fileName).fileName()), m_file(file)
 {
     setWindowTitle(tr("Compare with %1").arg(ui::quotedField(m_fileName)));
+    build();
+    setUnit(std::nullopt);
+}
+
+CompareDialog::CompareDialog(const Side &unit, const Side &file, QWidget *parent)
+    : QDialog(parent), m_fileName(file.name), m_sides(CompareSides{unit.name, file.name})
+{
+    m_file.calibration = file.calibration;
+    setWindowTitle(tr("Compare %1 with %2").arg(unit.name, file.name));
+    build();
+    m_table->nameSides(*m_sides);
+    setUnit(unit.calibration);
+}
+
+void CompareDialog::build()
+{
     auto *layout = new QVBoxLayout(this);
     m_header = wrappingLabel(this);
     m_header->setAccessibleName(tr("Units compared"));
@@ -129,7 +165,6 @@ CompareDialog::CompareDialog(const QString &fileName, const CalibrationFile &fil
     layout->addWidget(m_table, 1);
     layout->addWidget(buttons);
     resize(640, 560);
-    setUnit(std::nullopt);
 }
 
 void CompareDialog::setUnit(const std::optional<logic::Calibration> &unit)
@@ -144,7 +179,8 @@ void CompareDialog::setUnit(const std::optional<logic::Calibration> &unit)
         for (auto &row : m_comparison.rows)
             row.ecu.reset();
     m_table->showComparison(m_comparison);
-    const QString header = comparisonHeader(unit, m_file.calibration, m_fileName);
+    const QString header = m_sides ? comparisonHeader(*m_sides, unit, m_file.calibration)
+                                   : comparisonHeader(unit, m_file.calibration, m_fileName);
     if (m_header->text() != header)
         m_header->setText(header);
     const QString summary = summaryText();
@@ -160,9 +196,11 @@ QString CompareDialog::headerText() const
 QString CompareDialog::summaryText() const
 {
     if (!m_unit)
-        return tr("No ECU is connected: nothing to compare with.");
+        return m_sides ? tr("%1: nothing to compare with.").arg(m_sides->unit)
+                       : tr("No ECU is connected: nothing to compare with.");
     if (m_comparison.differences == 0)
-        return tr("The ECU holds the file's values.");
+        return m_sides ? tr("%1 and %2 hold the same values.").arg(m_sides->unit, m_sides->file)
+                       : tr("The ECU holds the file's values.");
     if (m_comparison.differences == 1)
         return tr("1 setting differs.");
     return tr("%1 settings differ.").arg(m_comparison.differences);

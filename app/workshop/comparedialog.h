@@ -10,6 +10,14 @@
 
 class QLabel;
 
+// What the two sides of a comparison are called, in the value columns' titles, the header and
+// the summary. Unnamed, they are the connected unit and a file; two stored calibrations are named
+// by the technician's words for them ("As found 10:02", "As left 10:40").
+struct CompareSides
+{
+    QString unit; // the first value column, which the Unit column holds
+    QString file; // the second value column, which the File column holds
+};
 // The rows of a comparison: the setting as the window labels it, the unit's value and the
 // file's, marked where they differ. Rows are updated in place, so that a comparison redrawn
 // with every frame does not flicker or lose the technician's place.
@@ -21,6 +29,8 @@ public:
 
     explicit CompareTable(QWidget *parent = nullptr);
 
+    // The value columns' titles; "ECU" and "File" until named.
+    void nameSides(const CompareSides &sides);
     void showComparison(const logic::Comparison &comparison);
     // The row of a setting, or -1.
     int rowOf(const QString &key) const;
@@ -34,6 +44,10 @@ private:
 // was saved from another model.
 QString comparisonHeader(const std::optional<logic::Calibration> &unit,
                          const logic::Calibration &file, const QString &fileName);
+// The same for two named calibrations: each side's name, model and lot date, and whether they
+// are of different models.
+QString comparisonHeader(const CompareSides &sides, const std::optional<logic::Calibration> &unit,
+                         const logic::Calibration &file);
 
 // Compare with file: the file's calibration beside what the unit reports, one row per setting,
 // kept current while the unit streams. It can stay open while the technician works; without a
@@ -43,6 +57,14 @@ class CompareDialog : public QDialog
     Q_OBJECT
 public:
     CompareDialog(const QString &fileName, const CalibrationFile &file, QWidget *parent = nullptr);
+    // Two calibrations the technician names side by side, `unit` in the Unit column and `file`
+    // in the File column; nothing streams into it.
+    struct Side
+    {
+        QString name;
+        logic::Calibration calibration;
+    };
+    CompareDialog(const Side &unit, const Side &file, QWidget *parent = nullptr);
 
     // What the unit reports now; nothing while no unit is connected.
     void setUnit(const std::optional<logic::Calibration> &unit);
@@ -53,8 +75,11 @@ public:
     QString summaryText() const;
 
 private:
+    void build();
+
     QString m_fileName;
     CalibrationFile m_file;
+    std::optional<CompareSides> m_sides; // unnamed: a unit and a file
     std::optional<logic::Calibration> m_unit;
     logic::Comparison m_comparison;
     QLabel *m_header = nullptr;
