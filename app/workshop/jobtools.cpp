@@ -1,6 +1,7 @@
 #include "workshop/jobtools.h"
 
 #include "link/configfolder.h"
+#include "link/linksession.h"
 #include "link/settingsfile.h"
 #include "workshop/calibrationtools.h"
 #include "workshop/datalog.h"
@@ -96,8 +97,7 @@ JobTools::JobTools(MainWindow &window, WorkshopTools &tools, std::optional<QStri
     if (!m_services.askVehicle)
         m_services.askVehicle = [](QWidget *parent,
                                    const Vehicle &initial) -> std::optional<Vehicle> {
-            VehicleDialog dialog(initial, parent);
-            dialog.setWindowTitle(tr("New job"));
+            VehicleDialog dialog(initial, VehicleDialog::Purpose::NewJob, parent);
             if (dialog.exec() != QDialog::Accepted)
                 return std::nullopt;
             return dialog.vehicle();
@@ -105,8 +105,10 @@ JobTools::JobTools(MainWindow &window, WorkshopTools &tools, std::optional<QStri
     if (!m_services.chooseJob)
         m_services.chooseJob = [](QWidget *parent, JobStore &store) -> std::optional<qint64> {
             JobBrowser browser(
-                [&store](const JobSearch &search, QString *error) {
-                    return store.findJobs(search, error);
+                [&store](const JobSearch &search) {
+                    FoundJobs found;
+                    found.jobs = store.findJobs(search, &found.error);
+                    return found;
                 },
                 parent);
             if (browser.exec() != QDialog::Accepted)
@@ -209,6 +211,14 @@ JobTools::JobTools(MainWindow &window, WorkshopTools &tools, std::optional<QStri
                               file.exists() ? file.absoluteFilePath() : source, outcome);
                 refresh();
             });
+    // Restore from a point is offered while a unit reports.
+    const auto updatePanel = [this] {
+        if (m_panel)
+            m_panel->updateActions();
+    };
+    connect(&m_window.session(), &LinkSession::linkLost, this, updatePanel);
+    connect(&units, &UnstoredChangesView::unitMet, this, updatePanel, Qt::QueuedConnection);
+    connect(&calibration, &CalibrationTools::restoreEnded, this, updatePanel);
     connect(&m_tools.datalog(), &Datalog::runningChanged, this, [this](bool running) {
         if (m_job && running) {
             m_job->attach(AttachmentKind::DatalogStarted,
@@ -225,6 +235,7 @@ JobTools::~JobTools()
     m_window.unstored().disconnect(this);
     m_tools.calibration().disconnect(this);
     m_tools.datalog().disconnect(this);
+    m_window.session().disconnect(this);
     delete m_panel.data();
 }
 
@@ -344,18 +355,20 @@ void JobTools::showJob()
     if (!m_job)
         return;
     if (!m_panel) {
-        m_panel = new JobPanel(&m_window);
-        m_panel->setAttribute(Qt::WA_DeleteOnClose);
-        m_panel->setCanRestore([this] {
+        JobPanel::Services services;
+        services.canRestore = [this] {
             return m_tools.calibration().reported().has_value() &&
                    !m_tools.calibration().restoring();
-        });
-        m_panel->setOnVehicleEdited([this](const Vehicle &vehicle) {
-            if (m_job) {
-                m_job->editVehicle(vehicle);
-                refresh();
-            }
-        });
+        };
+        services.onVehicleEdited = [this](const Vehicle &vehicle) -> QString {
+            if (!m_job)
+                return tr("The job was closed.");
+            m_job->editVehicle(vehicle);
+            refresh();
+            return {};
+        };
+        m_panel = new JobPanel(std::move(services), &m_window);
+        m_panel->setAttribute(Qt::WA_DeleteOnClose);
         connect(m_panel, &JobPanel::restoreRequested, this, &JobTools::restorePoint);
         connect(m_panel, &JobPanel::compareWithUnitRequested, this, &JobTools::compareWithUnit);
         connect(m_panel, &JobPanel::closeJobRequested, this, &JobTools::closeJob);
@@ -367,9 +380,7 @@ void JobTools::showJob()
 
 QString JobTools::pointName(const RestorePoint &point) const
 {
-    return tr("%1 %2 (job %3)")
-        .arg(restorePointKindText(point.kind),
-             QLocale().toString(point.at.time(), QLocale::ShortFormat), m_job->job().vehicle.plate);
+    return tr("%1 (job %2)").arg(restorePointName(point), m_job->job().vehicle.plate);
 }
 
 void JobTools::restorePoint(const RestorePoint &point)
@@ -439,6 +450,8 @@ void JobTools::refresh()
     m_status->setText(text);
     m_status->setAccessibleDescription(text);
     m_status->setVisible(open);
-    if (m_panel && m_job)
+    if (m_panel && m_job) {
         m_panel->setJob(m_job->job(), m_job->restorePoints(), m_job->attachments());
+        m_panel->updateActions();
+    }
 }
