@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -259,6 +260,11 @@ TEST_P(DoctorChecksTest, FindsWhatStandsInTheWay)
     const DoctorFinding *found = findKind(checks.findings, GetParam().expected);
     ASSERT_NE(found, nullptr) << "findings: " << kinds(checks.findings);
     EXPECT_EQ(found->*GetParam().field, GetParam().value(tree));
+    // Found once: a process holding another device (/dev/null) is no holder of this one.
+    EXPECT_EQ(std::count_if(checks.findings.begin(), checks.findings.end(),
+                            [](const DoctorFinding &f) { return f.kind == GetParam().expected; }),
+              1)
+        << "findings: " << kinds(checks.findings);
     EXPECT_EQ(checks.opens, GetParam().opens);
     // A problem found is the port's problem; none is claimed where there is none.
     const bool problem = std::any_of(checks.findings.begin(), checks.findings.end(), [](auto &f) {
