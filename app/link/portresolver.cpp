@@ -8,7 +8,9 @@
 
 #include <limits>
 
-PortResolver::PortResolver(QString configHome) : m_configHome(std::move(configHome)) {}
+PortResolver::PortResolver(QString configHome, QString deviceFolder)
+    : m_configHome(std::move(configHome)), m_deviceFolder(std::move(deviceFolder))
+{}
 
 PortResolver PortResolver::fromEnvironment()
 {
@@ -25,7 +27,12 @@ QString PortResolver::device(int port) const
     const QFileInfo link(linkPath(port));
     if (link.isSymLink() || link.exists())
         return link.filePath();
-    return QStringLiteral("/dev/ttyUSB%1").arg(port - 1);
+    return defaultDevice(port);
+}
+
+QString PortResolver::defaultDevice(int port) const
+{
+    return m_deviceFolder + QStringLiteral("/ttyUSB%1").arg(port - 1);
 }
 
 std::int16_t parsePortNumber(const QString &text)

@@ -12,19 +12,24 @@
 class PortResolver
 {
 public:
-    // `configHome` is the configuration folder itself (what $XDG_CONFIG_HOME names).
-    explicit PortResolver(QString configHome);
+    // `configHome` is the configuration folder itself (what $XDG_CONFIG_HOME names);
+    // `deviceFolder` holds the USB adapters' devices (a check's fake tree replaces it).
+    explicit PortResolver(QString configHome, QString deviceFolder = QStringLiteral("/dev"));
     // The user's configuration folder (configFolder()).
     static PortResolver fromEnvironment();
 
     QString configHome() const { return m_configHome; }
+    QString deviceFolder() const { return m_deviceFolder; }
     QString linkPath(int port) const;
     // The link path while an entry of that name exists, even a dangling link, so that an open
-    // failure names what the user set up; else the USB adapter's device.
+    // failure names what the user set up; else the USB adapter's device (defaultDevice()).
     QString device(int port) const;
+    // What the port means without a link: ttyUSB(N-1) in the device folder.
+    QString defaultDevice(int port) const;
 
 private:
     QString m_configHome;
+    QString m_deviceFolder;
 };
 
 // The text of the port list as a port number. Throws CommError when the text is no whole
