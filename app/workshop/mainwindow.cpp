@@ -19,6 +19,7 @@
 #include "window/pictures.h"
 #include "window/receiver.h"
 #include "window/locks.h"
+#include "workshop/connectiondialog.h"
 #include "workshop/plausibilityview.h"
 #include "window/servicemode.h"
 #include "window/switches.h"
@@ -49,6 +50,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <cstdio>
 
 static void initFormResources()
@@ -445,6 +447,10 @@ void MainWindow::createMenus()
     m_userGuide = m_helpMenu->addAction(tr("&User guide"), this,
                                         [this] { guarded([this] { openUserGuide(); }); });
     m_userGuide->setShortcut(QKeySequence::HelpContents);
+    m_checkConnection = m_helpMenu->addAction(tr("&Check connection\u2026"), this, [this] {
+        // A dialog: never inside a handler that lets events run.
+        outsideYield([this] { guarded([this] { checkConnection(); }); }, this);
+    });
     m_about = m_helpMenu->addAction(tr("&About Orvane"), this,
                                     [this] { guarded([this] { showAbout(); }); });
 }
@@ -552,6 +558,18 @@ void MainWindow::onReconnectToggled(bool on)
                       on ? QStringLiteral("true") : QStringLiteral("false"), &error))
         m_messages->warn(tr("Settings"),
                          tr("The setting is used for this run but cannot be kept: %1.").arg(error));
+}
+
+void MainWindow::checkConnection()
+{
+    ConnectionDialog::Services services;
+    services.paths.configHome = m_services.ports->configHome();
+    services.paths.dev = m_services.ports->deviceFolder();
+    const int port = std::clamp<int>(parsePortNumber(m_form.ComPort->currentText()),
+                                     MSCom::kFirstPort, MSCom::kLastPort);
+    auto *dialog = new ConnectionDialog(port, std::move(services), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void MainWindow::openUserGuide()

@@ -134,6 +134,7 @@ public:
     QAction *reconnectAction() const { return m_reconnect; }
     QAction *disconnectAction() const { return m_disconnect; }
     QAction *userGuideAction() const { return m_userGuide; }
+    QAction *checkConnectionAction() const { return m_checkConnection; }
     QAction *aboutAction() const { return m_about; }
     // The Port menu's items for ports 1 to 8, as last built.
     const std::vector<QAction *> &portActions() const { return m_portActions; }
@@ -192,6 +193,7 @@ private:
     void choosePort(int port);
     void onReconnectToggled(bool on);
     void openUserGuide();
+    void checkConnection();
     void showAbout();
     QString settingsFile() const;
 
@@ -231,6 +233,7 @@ private:
     std::vector<QAction *> m_portActions;
     QMenu *m_helpMenu = nullptr;
     QAction *m_userGuide = nullptr;
+    QAction *m_checkConnection = nullptr;
     QAction *m_about = nullptr;
     QPointer<QMessageBox> m_aboutBox;
 

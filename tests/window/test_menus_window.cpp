@@ -74,7 +74,9 @@ TEST_F(WindowTest, EveryMenuAndItemIsReachableByItsText)
     const Case cases[] = {
         {window->fileMenu(), {QString(), QStringLiteral("Quit")}},
         {window->portMenu(), portItems},
-        {window->helpMenu(), {QStringLiteral("User guide"), QStringLiteral("About Orvane")}},
+        {window->helpMenu(),
+         {QStringLiteral("User guide"), QStringLiteral("Check connection\u2026"),
+          QStringLiteral("About Orvane")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.menu->title().toStdString());
