@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
   libqcustomplot-dev # the charts; its Qt 6 build (libqcustomplot2.1-qt6) is the one linked
+  libqrencode-dev    # the QR code of the installation report
+  poppler-utils      # the report's tests read its PDF back (pdftotext, pdfinfo, pdfimages)
   qt6-qpa-plugins
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev clang-format
