@@ -6,6 +6,8 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
+  libqt6sql6-sqlite libqt6sql6-psql # the job store's drivers: SQLite, and PostgreSQL
+  postgresql # the job store's tests start a server of their own (scripts/postgres-test-server.sh)
   libqcustomplot-dev # the charts; its Qt 6 build (libqcustomplot2.1-qt6) is the one linked
   libqrencode-dev    # the QR code of the installation report
   poppler-utils      # the report's tests read its PDF back (pdftotext, pdfinfo, pdfimages)

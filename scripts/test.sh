@@ -14,6 +14,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 export QT_QPA_PLATFORM=offscreen
+# The job store's PostgreSQL tests fail, rather than skip, without a server to start.
+export ORVANE_REQUIRE_POSTGRES=1
 jobs=$(nproc)
 started=$SECONDS
 stage() { printf '== %s (%d s so far)\n' "$1" $((SECONDS - started)); }
