@@ -169,7 +169,7 @@ int runWithoutWindow(int &argc, char *argv[], const StartOptions &options, int *
     }
     CalibrationJob calibration(PortResolver::fromEnvironment(), job, ranges, output);
     QObject::connect(
-        &calibration, &CalibrationJob::finished, &app,
+        &calibration, &CalibrationJob::finished, app.get(),
         [](int status) { QCoreApplication::exit(status); }, Qt::QueuedConnection);
     // An ending signal stops the job between frames and closes the port, as the window's close
     // does; a restore cut short sends no Write.

@@ -2,8 +2,10 @@
 
 #include "link/configfolder.h"
 #include "link/linksession.h"
+#include "link/mscom.h"
 #include "link/settingsfile.h"
 #include "workshop/calibrationtools.h"
+#include "workshop/comparedialog.h"
 #include "workshop/datalog.h"
 #include "workshop/installationreport.h"
 #include "workshop/jobdialogs.h"
@@ -237,6 +239,11 @@ JobTools::~JobTools()
     m_tools.datalog().disconnect(this);
     m_window.session().disconnect(this);
     delete m_panel.data();
+}
+
+JobPanel *JobTools::panel() const
+{
+    return m_panel;
 }
 
 JobStore *JobTools::store()

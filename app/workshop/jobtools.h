@@ -92,7 +92,7 @@ public:
 
     // The open job, or null.
     const JobRecorder *job() const { return m_job ? &*m_job : nullptr; }
-    JobPanel *panel() const { return m_panel; }
+    JobPanel *panel() const;
     QLabel *statusField() const { return m_status; }
 
     // --job PLATE with the window: the vehicle's job of today, or a new one.
