@@ -122,6 +122,8 @@ public:
             cursor.setPosition(change.position + change.length, QTextCursor::KeepAnchor);
             cursor.setCharFormat(change.format);
         }
+        // A picture's new size leaves the blocks after it laid out where they were until they
+        // are next painted; a chapter scrolled to before then would miss its heading.
         if (!changes.empty())
             document()->markContentsDirty(0, document()->characterCount());
     }
@@ -167,22 +169,24 @@ HelpWindow::HelpWindow(const QString &guidePath, OpenUrl openExternal, QWidget *
     setWindowTitle(tr("Orvane user guide"));
 
     auto *layout = new QVBoxLayout(this);
-    auto *searchBar = new QHBoxLayout;
-    layout->addLayout(searchBar);
-    auto *searchLabel = new QLabel(tr("&Search:"), this);
+    m_searchBar = new QWidget(this);
+    auto *searchBar = new QHBoxLayout(m_searchBar);
+    searchBar->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_searchBar);
+    auto *searchLabel = new QLabel(tr("&Search:"), m_searchBar);
     searchBar->addWidget(searchLabel);
-    m_search = new QLineEdit(this);
+    m_search = new QLineEdit(m_searchBar);
     m_search->setObjectName(QStringLiteral("HelpSearch"));
     m_search->setPlaceholderText(tr("Enter: next, Shift+Enter: previous"));
     m_search->setClearButtonEnabled(true);
     m_search->installEventFilter(this);
     searchLabel->setBuddy(m_search);
     searchBar->addWidget(m_search, 1);
-    auto *previous = new QPushButton(tr("&Previous"), this);
+    auto *previous = new QPushButton(tr("&Previous"), m_searchBar);
     previous->setObjectName(QStringLiteral("HelpFindPrevious"));
     connect(previous, &QPushButton::clicked, this, &HelpWindow::findPrevious);
     searchBar->addWidget(previous);
-    auto *next = new QPushButton(tr("&Next"), this);
+    auto *next = new QPushButton(tr("&Next"), m_searchBar);
     next->setObjectName(QStringLiteral("HelpFindNext"));
     connect(next, &QPushButton::clicked, this, &HelpWindow::findNext);
     searchBar->addWidget(next);
@@ -269,7 +273,7 @@ void HelpWindow::showLoadError(const QString &message)
 {
     m_loadError = message;
     m_browser->setPlainText(message);
-    m_search->setEnabled(false);
+    m_searchBar->setEnabled(false);
     m_contents->setEnabled(false);
 }
 

@@ -96,6 +96,7 @@ private:
     QList<Heading> m_headings;
     GuideBrowser *m_browser = nullptr;
     QTreeWidget *m_contents = nullptr;
+    QWidget *m_searchBar = nullptr;
     QLineEdit *m_search = nullptr;
     QLabel *m_status = nullptr;
     QSplitter *m_splitter = nullptr;

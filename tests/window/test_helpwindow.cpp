@@ -394,6 +394,7 @@ TEST(HelpWindow, AGuideThatCannotBeReadSaysWhy)
         EXPECT_TRUE(window.loadError().contains(QFileInfo(c.path).fileName()));
         EXPECT_EQ(window.browser()->toPlainText(), window.loadError());
         EXPECT_EQ(window.contents()->topLevelItemCount(), 0);
+        EXPECT_FALSE(window.searchLine()->isEnabledTo(&window));
         window.showChapter(QStringLiteral("Connecting")); // nothing to show, no harm
         EXPECT_EQ(window.browser()->verticalScrollBar()->value(), 0);
     }
