@@ -42,11 +42,10 @@ void Locks::update()
         QWidget *widget = slider ? slider->widget() : nullptr;
         if (!widget)
             continue;
-        const QString text = m_state.identified && logic::editorLocked(m_state, e)
-                                 ? lockedEditorText()
-                                 : QString();
+        const QString text =
+            m_state.identified && logic::editorLocked(m_state, e) ? lockedEditorText() : QString();
+        // The bar's accessible description tells its value, then its tooltip.
         widget->setToolTip(text);
-        widget->setAccessibleDescription(text);
     }
 }
 

@@ -254,7 +254,7 @@ QString helpText(const QString &program, const QString &description,
     for (const QCommandLineOption &option : options)
         text += QStringLiteral("  %1  %2\n")
                     .arg(optionNames(option).leftJustified(width), option.description());
-    text += translated("\nExit status (with --save or --restore):\n");
+    text += translated("\nExit status (with --save, --restore or --report):\n");
     const std::pair<int, QString> statuses[] = {
         {static_cast<int>(JobStatus::Done), translated("done")},
         {kUsageExitStatus, translated("the command line is wrong")},
@@ -312,8 +312,8 @@ QString usageError(const QString &program, const QString &what)
 QString recordingFilesProblem(const StartOptions &options)
 {
     if (options.report) {
-        if (QString why = saveFileProblem(QStringLiteral("report"), *options.report,
-                                          options.overwrite);
+        if (QString why =
+                saveFileProblem(QStringLiteral("report"), *options.report, options.overwrite);
             !why.isEmpty())
             return why;
         if (options.save && sameFile(*options.save, *options.report))

@@ -16,19 +16,20 @@
 #include "window/formloader.h"
 #include "window/linkevents.h"
 #include "window/linkview.h"
+#include "window/locks.h"
 #include "window/pictures.h"
 #include "window/receiver.h"
-#include "window/locks.h"
-#include "workshop/connectiondialog.h"
-#include "workshop/plausibilityview.h"
 #include "window/servicemode.h"
 #include "window/switches.h"
 #include "window/turbotablepanel.h"
 #include "workshop/commandline.h"
+#include "workshop/connectiondialog.h"
 #include "workshop/help.h"
+#include "workshop/helpwindow.h"
 #include "workshop/linkstatusview.h"
 #include "workshop/messageboxsink.h"
 #include "workshop/plaintext.h"
+#include "workshop/plausibilityview.h"
 #include "workshop/unstoredchangesview.h"
 
 #include <QActionGroup>
@@ -152,10 +153,9 @@ MainWindow::MainWindow(ControlLoader &controls, Services services, QWidget *pare
                                                     *m_serial, *m_services.ports, m_services.now);
     m_unstored =
         std::make_unique<UnstoredChangesView>(m_link, m_form, m_events, *m_session, *statusBar());
-    m_plausibility = std::make_unique<PlausibilityView>(m_form, m_link, m_events, *m_session,
-                                                        *statusBar());
-    m_editors->setStagedFarHandler(
-        [this](logic::Editor e) { m_plausibility->stagedFar(e); });
+    m_plausibility =
+        std::make_unique<PlausibilityView>(m_form, m_link, m_events, *m_session, *statusBar());
+    m_editors->setStagedFarHandler([this](logic::Editor e) { m_plausibility->stagedFar(e); });
 
     startUp();
     createMenus();
@@ -269,7 +269,8 @@ void MainWindow::connectHandlers()
         updateTitle();
         m_disconnect->setEnabled(false);
     });
-    connect(m_session.get(), &LinkSession::linkUp, this, [this] { m_disconnect->setEnabled(true); });
+    connect(m_session.get(), &LinkSession::linkUp, this,
+            [this] { m_disconnect->setEnabled(true); });
     connect(m_session.get(), &LinkSession::linkLost, this,
             [this] { m_disconnect->setEnabled(false); });
     // A Write that found the port closed for a resynchronising pause goes once it is open
@@ -576,12 +577,11 @@ void MainWindow::openUserGuide()
 {
     const QString path =
         m_services.userGuide.value_or(userGuidePath(QCoreApplication::applicationDirPath()));
-    if (!QFileInfo(path).isFile()) {
-        m_messages->warn(tr("User guide"),
-                         tr("The user guide is not installed: %1 was not found.").arg(path));
-        return;
-    }
-    m_services.openUrl(QUrl::fromLocalFile(path));
+    // A guide that cannot be read says so in its own window.
+    if (!m_helpWindow)
+        m_helpWindow = std::make_unique<HelpWindow>(path, m_services.openUrl, this);
+    m_helpWindow->showChapter(helpChapterFor(QApplication::focusWidget(), m_link.modelCode));
+    m_helpWindow->showAndRaise();
 }
 
 void MainWindow::showAbout()
@@ -636,7 +636,8 @@ void MainWindow::setJobName(const QString &plate)
 
 void MainWindow::updateTitle()
 {
-    QString title = m_jobName.isEmpty() ? m_formTitle : tr("%1 \u2014 Job %2").arg(m_formTitle, m_jobName);
+    QString title =
+        m_jobName.isEmpty() ? m_formTitle : tr("%1 \u2014 Job %2").arg(m_formTitle, m_jobName);
     if (m_link.unstoredChanges)
         title = tr("%1 \u2014 changes not stored").arg(title);
     setWindowTitle(title);

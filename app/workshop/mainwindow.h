@@ -27,6 +27,7 @@ class EditorPanel;
 class LinkSession;
 class LinkStatusView;
 class LinkView;
+class HelpWindow;
 class Locks;
 class PlausibilityView;
 class MessageSink;
@@ -135,6 +136,8 @@ public:
     QAction *disconnectAction() const { return m_disconnect; }
     QAction *userGuideAction() const { return m_userGuide; }
     QAction *checkConnectionAction() const { return m_checkConnection; }
+    // The user guide's window once Help → User guide or F1 opened it.
+    HelpWindow *helpWindow() const { return m_helpWindow.get(); }
     QAction *aboutAction() const { return m_about; }
     // The Port menu's items for ports 1 to 8, as last built.
     const std::vector<QAction *> &portActions() const { return m_portActions; }
@@ -256,5 +259,6 @@ private:
     std::unique_ptr<UnstoredChangesView> m_unstored;
     std::unique_ptr<Locks> m_locks;
     std::unique_ptr<PlausibilityView> m_plausibility;
+    std::unique_ptr<HelpWindow> m_helpWindow;
     std::function<QString()> m_unfinishedWork;
 };

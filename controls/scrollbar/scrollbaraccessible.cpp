@@ -46,7 +46,13 @@ QString ScrollBarAccessible::text(QAccessible::Text t) const
         const QString name = bar()->accessibleName();
         return name.isEmpty() ? bar()->objectName() : name;
     }
-    case QAccessible::Description:
+    case QAccessible::Description: {
+        // The value, and what the host says of the bar (why it sends nothing, say), as its
+        // tooltip says it to those who can point at it.
+        const QString value = QString::number(bar()->Value());
+        const QString tip = bar()->toolTip();
+        return tip.isEmpty() ? value : QStringLiteral("%1. %2").arg(value, tip);
+    }
     case QAccessible::Value:
         return QString::number(bar()->Value());
     default:

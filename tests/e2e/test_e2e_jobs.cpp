@@ -38,6 +38,9 @@ ProgramRun runOrvane(const QString &home, const QStringList &arguments)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
     env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
+    // As a session has it: the report's fonts look for it, and say so on standard error when
+    // there is none.
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
     env.remove(QStringLiteral("QT_QPA_PLATFORM"));
@@ -57,7 +60,8 @@ ProgramRun runOrvane(const QString &home, const QStringList &arguments)
 QString pdfText(const QString &pdf)
 {
     QProcess process;
-    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    process.start(QStringLiteral("pdftotext"),
+                  {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     if (!process.waitForFinished(kDeadlineMs))
         return {};
     return QString::fromUtf8(process.readAllStandardOutput());
@@ -88,7 +92,8 @@ TEST_F(JobFromTheCommandLine, SaveRestoreAndReportAreRecordedInTheVehiclesJob)
     const QStringList job{QStringLiteral("--job"), QStringLiteral("VR 606"),
                           QStringLiteral("--jobs-db"), store()};
 
-    const ProgramRun save = runOrvane(home.path(), QStringList{QStringLiteral("--save"), saved} + job);
+    const ProgramRun save =
+        runOrvane(home.path(), QStringList{QStringLiteral("--save"), saved} + job);
     ASSERT_EQ(save.exitCode, 0) << save.err.toStdString();
     EXPECT_TRUE(save.err.startsWith(QStringLiteral("new job VR 606\n"))) << save.err.toStdString();
 
@@ -149,9 +154,11 @@ TEST_F(JobFromTheCommandLine, SaveRestoreAndReportAreRecordedInTheVehiclesJob)
     ASSERT_FALSE(text.isEmpty());
     EXPECT_TRUE(text.contains(QStringLiteral("VR 606")));
     EXPECT_TRUE(text.contains(calibrationDigest(points[1].calibration)));
-    for (const logic::SettingValue &s : points[1].calibration.settings)
-        if (!s.shown.empty())
+    for (const logic::SettingValue &s : points[1].calibration.settings) {
+        if (!s.shown.empty()) {
             EXPECT_TRUE(text.contains(QString::fromStdString(s.label))) << s.label;
+        }
+    }
 }
 
 TEST_F(JobFromTheCommandLine, AStoreThatCannotBeOpenedIsSaidOnceAndTheWorkGoesOn)
@@ -162,9 +169,9 @@ TEST_F(JobFromTheCommandLine, AStoreThatCannotBeOpenedIsSaidOnceAndTheWorkGoesOn
     // A folder stands where the store's file would be.
     ASSERT_TRUE(QDir(home.path()).mkpath(QStringLiteral("jobs.sqlite/x")));
     const QString saved = file("unit.orvcal");
-    const ProgramRun run = runOrvane(
-        home.path(), {QStringLiteral("--save"), saved, QStringLiteral("--job"),
-                      QStringLiteral("AB-12"), QStringLiteral("--jobs-db"), store()});
+    const ProgramRun run =
+        runOrvane(home.path(), {QStringLiteral("--save"), saved, QStringLiteral("--job"),
+                                QStringLiteral("AB-12"), QStringLiteral("--jobs-db"), store()});
     EXPECT_EQ(run.exitCode, 0) << run.err.toStdString();
     EXPECT_EQ(run.err.count(QStringLiteral("jobs are not recorded")), 1) << run.err.toStdString();
     EXPECT_TRUE(QFile::exists(saved));

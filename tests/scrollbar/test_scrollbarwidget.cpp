@@ -683,6 +683,12 @@ TEST_F(SliderTest, AccessibleNameDescriptionAndValue)
     EXPECT_EQ(iface->text(QAccessible::Name), "HSc_MaxRPM");
     EXPECT_EQ(iface->text(QAccessible::Description), "1200");
     EXPECT_EQ(bar->accessibleDescription(), "1200");
+    // What the host says of the bar follows the value, as its tooltip shows it.
+    bar->setToolTip(QStringLiteral("Locked"));
+    EXPECT_EQ(iface->text(QAccessible::Description), "1200. Locked");
+    EXPECT_EQ(iface->text(QAccessible::Value), "1200");
+    bar->setToolTip(QString());
+    EXPECT_EQ(iface->text(QAccessible::Description), "1200");
 
     QAccessibleValueInterface *value = iface->valueInterface();
     ASSERT_NE(value, nullptr);

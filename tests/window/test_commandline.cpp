@@ -138,7 +138,18 @@ TEST(CommandLine, SaveAndRestoreRunWithoutAWindowAndTheirUsageErrors)
         {args({"--write"}), 2, "", "", false, false, "--write goes only with --restore"},
         {args({"--save", "unit.orvcal", "--write"}), 2, "", "", false, false,
          "--write goes only with --restore"},
-        {args({"--quiet"}), 2, "", "", false, false, "--quiet goes only with --save or --restore"},
+        {args({"--quiet"}), 2, "", "", false, false,
+         "--quiet goes only with --save, --restore or --report"},
+        {args({"--report", "r.pdf"}), 2, "", "", false, false, "--report needs --job PLATE"},
+        {args({"--report", "r.pdf", "--job", "VR1", "--quiet"}), -1, "", "", false, true, ""},
+        {args({"--save", "u.orvcal", "--job", " VR 1 ", "--jobs-db", "jobs.sqlite"}), -1,
+         "u.orvcal", "", false, false, ""},
+        {args({"--jobs-db", "jobs.sqlite"}), 2, "", "", false, false,
+         "--jobs-db goes only with --job"},
+        {args({"--save", "u.orvcal", "--job", "  "}), 2, "", "", false, false,
+         "--job takes the vehicle's plate"},
+        {args({"--report", "r.pdf", "--job", "VR1", "--connect"}), 2, "", "", false, false,
+         "--connect goes only with the window, not with --report"},
         {args({"--restore", "unit.orvcal", "--connect"}), 2, "", "", false, false,
          "--connect goes only with the window, not with --restore"},
         {args({"--save", "unit.orvcal", "--datalog", "run.csv"}), 2, "", "", false, false,
@@ -217,6 +228,11 @@ const RecordingCase kRecordingCases[] = {
     {{"--save", "@/dangling.csv"}, 2, "--save: @/dangling.csv already exists"},
     {{"--save", "@/sub", "--overwrite"}, 2, "--save: @/sub is a folder"},
     {{"--save", "@/pipe", "--overwrite"}, 2, "--save: @/pipe is not a regular file"},
+    // So is a report, which is never written over the calibration it comes with.
+    {{"--report", "@/old.csv", "--job", "VR1"}, 2, "--report: @/old.csv already exists"},
+    {{"--report", "@/sub", "--job", "VR1", "--overwrite"}, 2, "--report: @/sub is a folder"},
+    {{"--report", "@/x.pdf", "--job", "VR1", "--save", "@/./x.pdf"}, 2, "name the same file"},
+    {{"--report", "@/x.pdf", "--job", "VR1", "--save", "@/y.orvcal"}, -1, ""},
 };
 
 // The folder the cases name: an earlier run's file with a hard and a symbolic link to it, a

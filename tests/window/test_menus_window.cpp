@@ -6,7 +6,9 @@
 #include "window/pictures.h"
 #include "workshop/commandline.h"
 #include "workshop/help.h"
+#include "workshop/helpwindow.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QAction>
 #include <QCalendarWidget>
@@ -25,6 +27,9 @@
 #include <QStyle>
 #include <QTableView>
 #include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTreeWidget>
 
 #include <memory>
 
@@ -194,16 +199,37 @@ TEST_F(WindowTest, QuitKeyGoesThroughTheCloseRequest)
     EXPECT_FALSE(fake->portOpen()) << "the close request closes the port";
 }
 
-TEST_F(WindowTest, UserGuideOpensTheGuideOfThisBuild)
+TEST_F(WindowTest, UserGuideOpensTheGuideOfThisBuildInsideTheProgram)
 {
     window->userGuideAction()->trigger();
-    ASSERT_EQ(openedUrls.size(), 1u);
-    ASSERT_TRUE(openedUrls[0].isLocalFile());
-    const QFileInfo guide(openedUrls[0].toLocalFile());
-    EXPECT_TRUE(guide.isFile()) << guide.filePath().toStdString();
-    EXPECT_EQ(guide.fileName(), "user-guide.md");
+    settle();
+    HelpWindow *help = window->helpWindow();
+    ASSERT_NE(help, nullptr);
+    EXPECT_TRUE(help->isVisible());
+    EXPECT_EQ(help->loadError(), QString());
+    EXPECT_TRUE(help->contents()->topLevelItemCount() > 0);
+    EXPECT_TRUE(openedUrls.empty()) << "no launcher is needed";
     EXPECT_TRUE(boxes.boxes.empty());
     EXPECT_EQ(window->userGuideAction()->shortcut(), QKeySequence(QKeySequence::HelpContents));
+    help->hide();
+
+    // F1 with an editor's slider in hand opens the chapter of the unit it edits.
+    connectLink();
+    receive(ignitionFrame(6).bytes());
+    window->activateWindow();
+    harness::focusControl(form().VSc);
+    settle();
+    window->userGuideAction()->trigger();
+    settle();
+    EXPECT_EQ(window->helpWindow(), help) << "one guide window";
+    EXPECT_TRUE(help->isVisible());
+    QTextBrowser *browser = help->browser();
+    const int position = browser->document()->documentLayout()->hitTest(
+        QPointF(browser->document()->documentMargin() + 1,
+                browser->verticalScrollBar()->value() + 1),
+        Qt::FuzzyHit);
+    EXPECT_EQ(browser->document()->findBlock(position).text(),
+              QStringLiteral("Ignition units (VR-606, VR-404)"));
 }
 
 TEST(UserGuide, TheSourceTreesFromTheBuildTreeElseTheInstalledOne)
@@ -289,9 +315,11 @@ TEST_F(OwnFolders, PortMenuAndTooltipSayWhatEachNumberMeansNow)
 TEST_F(OwnFolders, AMissingUserGuideIsSaidSo)
 {
     window->userGuideAction()->trigger();
+    settle();
     EXPECT_TRUE(openedUrls.empty());
-    ASSERT_EQ(boxes.boxes.size(), 1u);
-    EXPECT_TRUE(boxes.boxes[0].second.contains(QStringLiteral("guide/user-guide.md")));
+    ASSERT_NE(window->helpWindow(), nullptr);
+    EXPECT_TRUE(window->helpWindow()->loadError().contains(QStringLiteral("guide/user-guide.md")))
+        << window->helpWindow()->loadError().toStdString();
 }
 
 TEST_F(OwnFolders, AboutTellsVersionQtLibraryFolderAndLicence)

@@ -113,7 +113,8 @@ TEST_F(ServiceModeTest, LockedEditorsAndTheUsedSwitchSayWhyWhereAPersonLooks)
     for (const logic::Editor e : logic::kEditors) {
         SCOPED_TRACE(static_cast<int>(e));
         const bool expected = e == logic::Editor::Dwell || e == logic::Editor::Base;
-        EXPECT_EQ(description(slider(e)), expected ? locked : QString());
+        EXPECT_EQ(description(slider(e)).endsWith(QStringLiteral(". ") + locked), expected)
+            << description(slider(e)).toStdString();
         EXPECT_EQ(slider(e)->toolTip(), expected ? locked : QString());
     }
     EXPECT_EQ(locked, QStringLiteral("Locked: changes need the service mode"));
@@ -121,14 +122,14 @@ TEST_F(ServiceModeTest, LockedEditorsAndTheUsedSwitchSayWhyWhereAPersonLooks)
     // The code unlocks them, and the tooltips go.
     type(QStringLiteral("@qhmtqhmt"));
     ASSERT_TRUE(state().serviceMode);
-    EXPECT_EQ(description(slider(logic::Editor::Dwell)), QString());
+    EXPECT_FALSE(description(slider(logic::Editor::Dwell)).contains(locked));
     EXPECT_EQ(slider(logic::Editor::Base)->toolTip(), QString());
 
     // The link lost takes the service mode with it: locked again once a unit answers.
     window->session().resetLink();
     connectLink();
     receive(ignitionFrame(6).bytes());
-    EXPECT_EQ(description(slider(logic::Editor::Dwell)), locked);
+    EXPECT_TRUE(description(slider(logic::Editor::Dwell)).endsWith(locked));
 
     // An A/F unit has nothing locked.
     window->session().resetLink();

@@ -138,14 +138,15 @@ TEST_F(WorkshopToolsTest, APassingMessageGoesAfterItsTimeAndNeverHidesTheLinkSta
     tools->calibration().saveAction()->trigger();
     settle();
     ASSERT_TRUE(passing->isVisible());
-    form().Cmd_Start->click();
-    settle();
+    timers.fire(form().TimOut);
+    connectLink();
     receive(ignitionFrame(6).bytes());
     EXPECT_TRUE(passing->isVisible()) << "the same unit answered again";
-    form().Cmd_Start->click();
-    settle();
+    timers.fire(form().TimOut);
+    connectLink();
     receive(ignitionFrame(4).bytes());
-    EXPECT_FALSE(passing->isVisible()) << "another unit answered";
+    EXPECT_FALSE(passing->isVisible())
+        << "another unit answered: " << passing->text().toStdString();
 }
 
 TEST_F(WorkshopToolsTest, DatalogStartsAndStopsFromTheMenu)
