@@ -152,15 +152,15 @@ int runWithoutWindow(int &argc, char *argv[], const StartOptions &options, int *
                                           .arg(recorder->job().vehicle.plate,
                                                QLocale().toString(recorder->job().opened.time(),
                                                                   QLocale::ShortFormat)));
-        const QString port =
-            QCoreApplication::translate("JobTools", "port %1").arg(job.port);
+        const QString port = QCoreApplication::translate("JobTools", "port %1").arg(job.port);
         output.unitMet = [&recorder, port](const logic::Calibration &c) {
             recorder->unitMet(c, port);
         };
         output.writeLeft = [&recorder](const logic::Calibration &c) { recorder->writeLeft(c); };
         output.saved = [&recorder](const QString &path) {
-            recorder->attach(AttachmentKind::CalibrationSaved, QFileInfo(path).absoluteFilePath(),
-                             QCoreApplication::translate("JobTools", "saved as the ECU reported it"));
+            recorder->attach(
+                AttachmentKind::CalibrationSaved, QFileInfo(path).absoluteFilePath(),
+                QCoreApplication::translate("JobTools", "saved as the ECU reported it"));
         };
         output.restored = [&recorder](const QString &path, const QString &outcome) {
             recorder->attach(AttachmentKind::CalibrationRestored,

@@ -34,8 +34,8 @@ std::optional<QString> jobStoreLocation(const std::optional<QString> &given, QSt
     if (given)
         return given;
     QString why;
-    const std::optional<QString> set = readSetting(settingsFilePath(), QStringLiteral("jobs"),
-                                                   QStringLiteral("database"), &why);
+    const std::optional<QString> set =
+        readSetting(settingsFilePath(), QStringLiteral("jobs"), QStringLiteral("database"), &why);
     if (!why.isEmpty()) {
         *error = why;
         return std::nullopt;
@@ -67,10 +67,10 @@ OpenedJob openJobOfPlate(const std::optional<QString> &location, const Vehicle &
     if (!result.recorder) {
         result.recorder = JobRecorder::unstored(vehicle, std::move(now));
         result.created = true;
-        result.problem = QCoreApplication::translate("JobTools",
-                                                     "jobs are not recorded in a store: %1; the "
-                                                     "job is kept for this run only.")
-                             .arg(error);
+        result.problem =
+            QCoreApplication::translate("JobTools", "jobs are not recorded in a store: %1; the "
+                                                    "job is kept for this run only.")
+                .arg(error);
     }
     return result;
 }
@@ -395,7 +395,9 @@ void JobTools::restorePoint(const RestorePoint &point)
     if (!m_job)
         return;
     m_window.outsideYield(
-        [this, point] { m_tools.calibration().restoreCalibration(point.calibration, pointName(point)); },
+        [this, point] {
+            m_tools.calibration().restoreCalibration(point.calibration, pointName(point));
+        },
         this);
 }
 
@@ -422,13 +424,12 @@ void JobTools::writeReport()
     m_reportFolder = QFileInfo(path).absolutePath();
     QString error;
     if (!writeInstallationReport(jobReport(*m_job, m_services.now()), path, &error)) {
-        m_services.warn(&m_window, tr("Installation report"),
-                        tr("The report could not be written to %1:\n%2")
-                            .arg(ui::quotedField(path), error));
+        m_services.warn(
+            &m_window, tr("Installation report"),
+            tr("The report could not be written to %1:\n%2").arg(ui::quotedField(path), error));
         return;
     }
-    m_tools.showTransient(
-        tr("Installation report written to %1").arg(QFileInfo(path).fileName()));
+    m_tools.showTransient(tr("Installation report written to %1").arg(QFileInfo(path).fileName()));
 }
 
 void JobTools::printReport()
@@ -451,9 +452,9 @@ void JobTools::refresh()
     m_print->setEnabled(open);
     const QString plate = open ? m_job->job().vehicle.plate : QString();
     m_window.setJobName(plate);
-    const QString text = open ? (m_job->stored() ? tr("Job %1").arg(plate)
-                                                 : tr("Job %1 (not recorded)").arg(plate))
-                              : QString();
+    const QString text =
+        open ? (m_job->stored() ? tr("Job %1").arg(plate) : tr("Job %1 (not recorded)").arg(plate))
+             : QString();
     m_status->setText(text);
     m_status->setAccessibleDescription(text);
     m_status->setVisible(open);

@@ -80,5 +80,5 @@ private:
     QLabel *m_toolStatus = nullptr; // the calibration tools' last line, for kTransientMs
     QTimer m_transientTimer;
     std::optional<logic::UnitInfo> m_unit; // the unit the passing message is about
-    QLabel *m_recording = nullptr;  // the datalog and the capture while they run
+    QLabel *m_recording = nullptr;         // the datalog and the capture while they run
 };

@@ -23,10 +23,8 @@ TEST(Plausibility, RatedAboveMaxIsFoundInTheReportedSpeeds)
         {"rated equal to max", 6, 1000, 1000, false},   // 5000 and 5000
         {"rated above max", 6, 1000, 800, true},        // 5000 and 6250
         {"four cylinders, above", 4, 1500, 1200, true}, // 5000 and 6250
-        {"an A/F unit, above", 2, 3000, 2400, true},
-        {"no max reported", 6, 0, 800, false},
-        {"no rated reported", 6, 800, 0, false},
-        {"no unit", 0, 1000, 800, false},
+        {"an A/F unit, above", 2, 3000, 2400, true},    {"no max reported", 6, 0, 800, false},
+        {"no rated reported", 6, 800, 0, false},        {"no unit", 0, 1000, 800, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -71,8 +69,9 @@ TEST(Plausibility, TheReceivePathKeepsWhatTheUnitReportsUntilTheUnitIsForgotten)
     frame.word(22, 21, 300).word(24, 23, 400).word(28, 27, 512 + 123);
     const logic::Received r = logic::receive(frame.bytes(), state);
     ASSERT_EQ(r.kind, logic::Received::Kind::Live);
-    EXPECT_EQ(state.reportedSlider[static_cast<std::size_t>(logic::focusSlot(logic::Editor::AdRpm))],
-              123);
+    EXPECT_EQ(
+        state.reportedSlider[static_cast<std::size_t>(logic::focusSlot(logic::Editor::AdRpm))],
+        123);
     state.forgetUnit();
     EXPECT_FALSE(
         state.reportedSlider[static_cast<std::size_t>(logic::focusSlot(logic::Editor::AdRpm))]);
