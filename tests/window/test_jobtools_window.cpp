@@ -3,8 +3,10 @@
 // back to the unit through the restore path; the report is written for the open job; a store
 // that cannot be used is said once and the job is kept for the run.
 
+#include "support/scopedenv.h"
 #include "windowfixture.h"
 
+#include "link/settingsfile.h"
 #include "record/jobstore.h"
 #include "workshop/calibrationtools.h"
 #include "workshop/comparedialog.h"
@@ -64,6 +66,9 @@ protected:
         };
         tools.calibration.warn = tools.warn;
         tools.calibration.now = [this] { return now; };
+        tools.datalogFileName = [this](QWidget *) {
+            return m_dir.filePath(QStringLiteral("run.csv"));
+        };
         workshop = std::make_unique<WorkshopTools>(*window, tools);
     }
 
@@ -74,7 +79,7 @@ protected:
         WindowTest::TearDown();
     }
 
-    void makeJobs(const QString &location)
+    void makeJobs(const std::optional<QString> &location)
     {
         JobTools::Services s;
         s.askVehicle = [this](QWidget *, const Vehicle &) { return vehicle; };
@@ -84,6 +89,13 @@ protected:
         };
         s.warn = [this](QWidget *, const QString &, const QString &text) { warnings << text; };
         s.now = [this] { return now; };
+        s.chooseJob = [this](QWidget *, JobStore &store) -> std::optional<qint64> {
+            QString error;
+            const std::vector<Job> found = store.findJobs(JobSearch{chooseText, {}, 500}, &error);
+            if (found.empty())
+                return std::nullopt;
+            return found.front().id;
+        };
         jobs = std::make_unique<JobTools>(*window, *workshop, location, s);
     }
 
@@ -104,6 +116,7 @@ protected:
     std::optional<RestoreSummary> confirmed;
     std::optional<Vehicle> vehicle = plate(QStringLiteral("VR 606"));
     QString suggestedReport;
+    QString chooseText;
     std::unique_ptr<WorkshopTools> workshop;
     std::unique_ptr<JobTools> jobs;
 
@@ -245,4 +258,52 @@ TEST_F(JobToolsTest, AStoreThatCannotBeUsedIsSaidOnceAndTheJobIsKeptForTheRun)
     jobs->newJobAction()->trigger();
     settle();
     EXPECT_EQ(jobs->job()->job().vehicle.plate, QStringLiteral("AB-12"));
+}
+
+TEST_F(JobToolsTest, TheSettingsNameTheStoreAndAnEarlierJobIsOpenedWithItsRecord)
+{
+    // No --jobs-db: the settings file's [jobs] database= names the store.
+    QTemporaryDir config;
+    ASSERT_TRUE(config.isValid());
+    harness::ScopedEnv home("XDG_CONFIG_HOME", config.path().toLocal8Bit());
+    ASSERT_TRUE(writeSetting(config.filePath(QStringLiteral("orvane/orvane.conf")),
+                             QStringLiteral("jobs"), QStringLiteral("database"), storePath()));
+    makeJobs(std::nullopt);
+    jobs->newJobAction()->trigger();
+    settle();
+    ASSERT_TRUE(jobs->job() && jobs->job()->stored());
+    connectLink();
+    receive(sixCylinders().bytes());
+    // A datalog started during the job is attached.
+    workshop->datalogAction()->trigger();
+    settle();
+    ASSERT_EQ(jobs->job()->attachments().size(), 1u);
+    EXPECT_EQ(jobs->job()->attachments()[0].kind, AttachmentKind::DatalogStarted);
+    EXPECT_TRUE(jobs->job()->attachments()[0].path.endsWith(QStringLiteral("/run.csv")));
+    workshop->datalogAction()->trigger();
+    settle();
+    const qint64 id = jobs->job()->job().id;
+    jobs->closeJobAction()->trigger();
+    settle();
+    ASSERT_TRUE(QFile::exists(storePath())) << "the settings' store was used";
+
+    // Jobs → Open… finds it by its plate and shows it with what it recorded.
+    chooseText = QStringLiteral("606");
+    jobs->openJobAction()->trigger();
+    settle();
+    ASSERT_NE(jobs->job(), nullptr);
+    EXPECT_EQ(jobs->job()->job().id, id);
+    EXPECT_EQ(jobs->job()->restorePoints().size(), 1u);
+    EXPECT_EQ(jobs->job()->attachments().size(), 1u);
+    ASSERT_NE(jobs->panel(), nullptr);
+    EXPECT_TRUE(jobs->panel()->isVisible());
+    EXPECT_TRUE(window->windowTitle().contains(QStringLiteral("Job VR 606")));
+
+    // Compared with the unit: the comparison window opens with the point beside it.
+    emit jobs->panel()->compareWithUnitRequested(jobs->job()->restorePoints()[0]);
+    settle();
+    ASSERT_NE(workshop->calibration().compareDialog(), nullptr);
+    EXPECT_TRUE(workshop->calibration().compareDialog()->isVisible());
+    EXPECT_EQ(workshop->calibration().compareDialog()->comparison().differences, 0);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
 }
