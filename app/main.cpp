@@ -100,8 +100,9 @@ QByteArray terminalLine(const QString &line)
 // `endedBy` tells the signal that ended it (0: none).
 int runWithoutWindow(int &argc, char *argv[], const StartOptions &options, int *endedBy)
 {
-    // A report is drawn with fonts, which need the GUI application, but never a display.
-    if (options.report && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    // A report is drawn with fonts, which need the GUI application, but never a display: one
+    // that is named and missing must not stop a job run from a script.
+    if (options.report)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     const std::unique_ptr<QCoreApplication> app =
         options.report ? std::make_unique<QGuiApplication>(argc, argv)

@@ -89,20 +89,7 @@ void JobRecorder::unitMet(const logic::Calibration &reported, const QString &por
         if (point.kind == RestorePointKind::AsFound &&
             sameUnit(point.calibration.unit, reported.unit))
             return;
-    RestorePoint point;
-    point.jobId = m_job.id;
-    point.kind = RestorePointKind::AsFound;
-    point.at = m_now();
-    point.calibration = reported;
-    if (m_store) {
-        QString error;
-        const auto id = m_store->addRestorePoint(m_job.id, point.kind, point.at, reported, &error);
-        if (id)
-            point.id = *id;
-        else
-            failed(error);
-    }
-    m_points.push_back(std::move(point));
+    addPoint(RestorePointKind::AsFound, reported);
     if (reported.table == logic::TableState::NotRead)
         m_waitingForTable = m_points.size() - 1;
 }
@@ -123,9 +110,14 @@ void JobRecorder::tableReported(const logic::Calibration &reported)
 
 void JobRecorder::writeLeft(const logic::Calibration &reported)
 {
+    addPoint(RestorePointKind::AsLeft, reported);
+}
+
+void JobRecorder::addPoint(RestorePointKind kind, const logic::Calibration &reported)
+{
     RestorePoint point;
     point.jobId = m_job.id;
-    point.kind = RestorePointKind::AsLeft;
+    point.kind = kind;
     point.at = m_now();
     point.calibration = reported;
     if (m_store) {

@@ -55,6 +55,7 @@ public:
 
 private:
     void failed(const QString &error);
+    void addPoint(RestorePointKind kind, const logic::Calibration &reported);
     static bool sameUnit(const logic::UnitInfo &a, const logic::UnitInfo &b);
 
     JobStore *m_store = nullptr;

@@ -1,5 +1,6 @@
 #include "calibration/calibrationfile.h"
 #include "model/ecu.h"
+#include "support/simulatedcalibration.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,16 +20,7 @@ namespace {
 logic::Calibration freshUnit(ecusim::Unit unit, ecusim::AfMode mode = ecusim::AfMode::Idle,
                              bool tableRead = false)
 {
-    ecusim::UnitConfig config;
-    config.unit = unit;
-    config.mode = mode;
-    const ecusim::Ecu ecu(config);
-    const auto live = ecu.liveFrame({});
-    const auto table = ecu.tableFrame();
-    auto c = logic::reportedCalibration(live, tableRead ? std::span<const std::uint8_t>(table)
-                                                        : std::span<const std::uint8_t>());
-    EXPECT_TRUE(c);
-    return c.value_or(logic::Calibration{});
+    return fixtures::simulatedCalibration(unit, mode, tableRead);
 }
 
 CalibrationFile fileOf(const logic::Calibration &c)

@@ -2,6 +2,7 @@
 // simulated ECU on a pseudo-terminal, with no display, judged by the exit status, the lines on
 // standard error and what the simulator logged of the line.
 
+#include "programrun.h"
 #include "simulatedecu.h"
 
 #include "calibration/calibrationfile.h"
@@ -25,39 +26,7 @@
 
 namespace {
 
-// Generous: these waits tell a hang from progress on a busy machine, they measure nothing.
-constexpr int kDeadlineMs = 60000;
-
-struct ProgramRun
-{
-    int exitCode = -1; // -1: it did not end, or crashed
-    QString err;
-};
-
-// The program as a script runs it: no display at all (a window would fail to start), the port
-// links of `configHome`.
-ProgramRun runOrvane(const QString &configHome, const QStringList &arguments)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome);
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(ORVANE_PATH), arguments);
-    ProgramRun run;
-    if (!process.waitForFinished(kDeadlineMs)) {
-        process.kill();
-        process.waitForFinished(5000);
-        run.err = QString::fromLocal8Bit(process.readAllStandardError());
-        return run;
-    }
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    if (process.exitStatus() == QProcess::NormalExit)
-        run.exitCode = process.exitCode();
-    return run;
-}
+constexpr int kDeadlineMs = kProgramDeadlineMs;
 
 // A setting changed in the unit's flash: `size` bytes at `position`, high byte first.
 struct Change

@@ -2,6 +2,7 @@
 // --save, --restore --write and --report against the simulated ECU on a pseudo-terminal, judged
 // by the job store, the report's text and what the simulator logged of the line.
 
+#include "programrun.h"
 #include "simulatedecu.h"
 
 #include "calibration/calibrationdigest.h"
@@ -24,38 +25,7 @@
 
 namespace {
 
-constexpr int kDeadlineMs = 60000;
-
-struct ProgramRun
-{
-    int exitCode = -1;
-    QString err;
-};
-
-ProgramRun runOrvane(const QString &home, const QStringList &arguments)
-{
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
-    env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
-    // As a session has it: the report's fonts look for it, and say so on standard error when
-    // there is none.
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home);
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(ORVANE_PATH), arguments);
-    ProgramRun run;
-    if (!process.waitForFinished(kDeadlineMs)) {
-        process.kill();
-        process.waitForFinished(5000);
-    } else if (process.exitStatus() == QProcess::NormalExit) {
-        run.exitCode = process.exitCode();
-    }
-    run.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return run;
-}
+constexpr int kDeadlineMs = kProgramDeadlineMs;
 
 QString pdfText(const QString &pdf)
 {

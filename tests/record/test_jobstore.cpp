@@ -6,6 +6,7 @@
 #include "record/jobstore.h"
 #include "support/postgresserver.h"
 #include "support/scopedenv.h"
+#include "support/simulatedcalibration.h"
 
 #include <QDir>
 #include <QFile>
@@ -46,17 +47,9 @@ QDateTime at(int h, int m = 0, int day = 17)
 // What a fresh unit of ecusim reports; an A/F unit in turbo mode with or without its table.
 logic::Calibration freshUnit(ecusim::Unit unit, bool tableRead = false)
 {
-    ecusim::UnitConfig config;
-    config.unit = unit;
-    if (unit == ecusim::Unit::Af606 || unit == ecusim::Unit::Af404)
-        config.mode = ecusim::AfMode::Turbo;
-    const ecusim::Ecu ecu(config);
-    const auto live = ecu.liveFrame({});
-    const auto table = ecu.tableFrame();
-    auto c = logic::reportedCalibration(live, tableRead ? std::span<const std::uint8_t>(table)
-                                                        : std::span<const std::uint8_t>());
-    EXPECT_TRUE(c);
-    return c.value_or(logic::Calibration{});
+    const bool airFuel = unit == ecusim::Unit::Af606 || unit == ecusim::Unit::Af404;
+    return fixtures::simulatedCalibration(
+        unit, airFuel ? ecusim::AfMode::Turbo : ecusim::AfMode::Idle, tableRead);
 }
 
 // A connection of the test's own, beside the store's, to look at and tamper with the database.
