@@ -13,7 +13,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
 
-ChartHistory::ChartHistory(std::size_t capacity)
+ChartHistory::ChartHistory(std::size_t capacity, std::size_t eventCapacity)
+    : m_eventCapacity(eventCapacity > 0 ? eventCapacity : capacity)
 {
     if (capacity == 0)
         throw std::invalid_argument("a chart history holds at least one sample");
@@ -62,7 +63,7 @@ bool ChartHistory::addEvent(ChartEvent event)
     if (std::isnan(event.time) || ((m_size > 0 || !m_events.empty()) && event.time < m_newest))
         return false;
     m_newest = event.time;
-    if (m_events.size() == m_capacity)
+    if (m_events.size() >= m_eventCapacity)
         m_events.pop_front();
     m_events.push_back(std::move(event));
     return true;
@@ -81,7 +82,7 @@ void ChartHistory::clear()
 
 ChartHistory ChartHistory::compacted() const
 {
-    ChartHistory copy(std::max<std::size_t>(m_size, 1));
+    ChartHistory copy(std::max<std::size_t>(m_size, 1), m_eventCapacity);
     for (std::size_t i = 0; i < m_size; ++i) {
         copy.m_times.push_back(time(i));
         for (std::size_t c = 0; c < kChartColumns; ++c)

@@ -65,13 +65,14 @@ struct ChartEvent
 class ChartHistory
 {
 public:
-    explicit ChartHistory(std::size_t capacity);
+    // Events are kept up to `eventCapacity`, by default as many as samples.
+    explicit ChartHistory(std::size_t capacity, std::size_t eventCapacity = 0);
 
     // False, and nothing kept, when the time is not a number or older than the newest sample's
     // or event's.
     bool append(double time, std::span<const double, kChartColumns> values);
-    // False, and nothing kept, on the same terms. At most `capacity` events are kept: a flood of
-    // them drops the oldest.
+    // False, and nothing kept, on the same terms. A flood of events beyond the event capacity
+    // drops the oldest.
     bool addEvent(ChartEvent event);
     void clear();
 
@@ -118,6 +119,7 @@ private:
     std::size_t m_capacity = 0;
     std::size_t m_first = 0;
     std::size_t m_size = 0;
+    std::size_t m_eventCapacity = 0;
     std::deque<ChartEvent> m_events;
     std::array<bool, kChartColumns> m_hasValues{};
     double m_newest = 0.0; // of the samples and events; meaningless while both are empty
