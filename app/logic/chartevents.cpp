@@ -78,7 +78,8 @@ std::string describeParameter(std::optional<std::uint8_t> modelByte, int positio
     table[protocol::kEcuFrameSize - 1] = protocol::kEcuEnd;
     for (int k = 0; k < width; ++k) {
         const int p = position + k;
-        const auto byte = static_cast<std::uint8_t>(width == 2 && k == 0 ? value >> 8 : value & 0xFF);
+        const auto byte =
+            static_cast<std::uint8_t>(width == 2 && k == 0 ? value >> 8 : value & 0xFF);
         if (p >= 1 && p <= kLastLivePosition)
             live[static_cast<std::size_t>(protocol::liveOffset(p))] = byte;
         else if (p >= kFirstTablePosition && p <= kLastTablePosition)
@@ -156,16 +157,14 @@ cylinderLaneBits(std::optional<std::uint8_t> modelByte)
     for (std::size_t i = 0; i < kCylinderBoxMeaning.size(); ++i) {
         if (!id->cylinderBoxShown[i])
             continue;
-        const std::string_view caption =
-            id->cylinderBoxCaption[i].value_or(kCylinderBoxMeaning[i]);
+        const std::string_view caption = id->cylinderBoxCaption[i].value_or(kCylinderBoxMeaning[i]);
         // "C Cyl" is cylinder C; the other boxes are no cylinder.
         if (caption.size() != 5 || !caption.ends_with(" Cyl"))
             continue;
-        const auto lane = std::find(kCylinderLaneNames.begin(), kCylinderLaneNames.end(),
-                                    caption.front());
+        const auto lane =
+            std::find(kCylinderLaneNames.begin(), kCylinderLaneNames.end(), caption.front());
         if (lane != kCylinderLaneNames.end())
-            bits[static_cast<std::size_t>(lane - kCylinderLaneNames.begin())] =
-                static_cast<int>(i);
+            bits[static_cast<std::size_t>(lane - kCylinderLaneNames.begin())] = static_cast<int>(i);
     }
     return bits;
 }
@@ -188,8 +187,8 @@ std::vector<ChartPoint> decimateLane(const ChartHistory &history, std::size_t la
         double from;
         std::optional<int> bit;
     };
-    std::vector<Segment> segments{{-std::numeric_limits<double>::infinity(),
-                                   cylinderLaneBits(modelByte)[lane]}};
+    std::vector<Segment> segments{
+        {-std::numeric_limits<double>::infinity(), cylinderLaneBits(modelByte)[lane]}};
     for (std::size_t e = 0; e < history.eventCount(); ++e) {
         const ChartEvent &event = history.event(e);
         if (event.kind == ChartEventKind::Unit)
@@ -198,10 +197,9 @@ std::vector<ChartPoint> decimateLane(const ChartHistory &history, std::size_t la
     return decimateWith(history, range, columns, [&](std::size_t i) {
         const double t = history.time(i);
         // The last segment that starts at or before the sample.
-        const auto after = std::upper_bound(segments.begin(), segments.end(), t,
-                                            [](double time, const Segment &s) {
-                                                return time < s.from;
-                                            });
+        const auto after =
+            std::upper_bound(segments.begin(), segments.end(), t,
+                             [](double time, const Segment &s) { return time < s.from; });
         const std::optional<int> bit = std::prev(after)->bit;
         const double mask = history.value(kMaskColumn, i);
         if (!bit || std::isnan(mask))

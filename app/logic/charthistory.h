@@ -99,7 +99,10 @@ public:
 
     // Whether any sample kept or dropped since the last clear() had a value in the column: a
     // unit without such a value (the idle stepper of an ignition unit) leaves it without.
-    bool hasValues(std::size_t column) const { return column < kChartColumns && m_hasValues[column]; }
+    bool hasValues(std::size_t column) const
+    {
+        return column < kChartColumns && m_hasValues[column];
+    }
 
     std::size_t eventCount() const { return m_events.size(); }
     // Event i, 0 the oldest kept.

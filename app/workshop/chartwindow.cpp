@@ -298,8 +298,8 @@ ChartWindow::ChartWindow(MainWindow &window, QWidget *parent)
     });
     LinkSession &session = window.session();
     connect(&session, &LinkSession::linkUp, this, [this] {
-        m_runs.linkUp(m_liveEvents.read(liveSeconds(),
-                                        logic::datalogevent::connect(m_window.serial().commPort())));
+        m_runs.linkUp(m_liveEvents.read(
+            liveSeconds(), logic::datalogevent::connect(m_window.serial().commPort())));
         m_dirty = true;
     });
     connect(&session, &LinkSession::linkLost, this, &ChartWindow::onLinkLost);
@@ -415,8 +415,8 @@ void ChartWindow::buildPlot()
     for (std::size_t lane = 0; lane < logic::kCylinderLanes; ++lane) {
         laneTicker->addTick((logic::laneLevel(lane, true) + logic::laneLevel(lane, false)) / 2,
                             QString(QLatin1Char(logic::kCylinderLaneNames[lane])));
-        QCPGraph *graph = m_plot->addGraph(mask.rect->axis(QCPAxis::atBottom),
-                                           mask.rect->axis(QCPAxis::atLeft));
+        QCPGraph *graph =
+            m_plot->addGraph(mask.rect->axis(QCPAxis::atBottom), mask.rect->axis(QCPAxis::atLeft));
         graph->setPen(QPen(QColor(0x1f, 0x5f, 0xbf), 1));
         graph->setLineStyle(QCPGraph::lsStepLeft);
         graph->setAdaptiveSampling(false);
@@ -616,7 +616,8 @@ void ChartWindow::updateRunList()
         QString unit = tr("no unit yet");
         if (run.unit) {
             const auto model = protocol::modelByByte(run.unit->modelByte);
-            unit = model ? ui::text(model->modelLine) : tr("model byte %1").arg(run.unit->modelByte);
+            unit =
+                model ? ui::text(model->modelLine) : tr("model byte %1").arg(run.unit->modelByte);
         }
         QString from;
         if (!run.history.empty() && m_liveStartWall.isValid())

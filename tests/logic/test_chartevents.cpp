@@ -203,9 +203,9 @@ TEST(ChartRuns, ANewUnitStartsARunOfItsOwnAndItsEventsGoWithIt)
     EXPECT_EQ(before.unit, first);
     EXPECT_EQ(now.unit, sameModelOtherLot);
     EXPECT_EQ(eventTexts(before.history),
-              (std::vector<std::string>{"connect port 1", "Model: VR-606 (Ignition)", "Ad/RPM = 101",
-                                        "link lost: reply time-out", "connect port 1",
-                                        "link lost: device lost"}));
+              (std::vector<std::string>{"connect port 1", "Model: VR-606 (Ignition)",
+                                        "Ad/RPM = 101", "link lost: reply time-out",
+                                        "connect port 1", "link lost: device lost"}));
     EXPECT_EQ(eventTexts(now.history),
               (std::vector<std::string>{"connect port 2", "Model: VR-606 (Ignition)"}));
     EXPECT_EQ(now.history.size(), 1u) << "no gap joins it to the run before";
