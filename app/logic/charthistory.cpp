@@ -13,7 +13,8 @@ constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 } // namespace
 
-ChartHistory::ChartHistory(std::size_t capacity)
+ChartHistory::ChartHistory(std::size_t capacity, std::size_t eventCapacity)
+    : m_eventCapacity(eventCapacity > 0 ? eventCapacity : capacity)
 {
     if (capacity == 0)
         throw std::invalid_argument("a chart history holds at least one sample");
@@ -27,8 +28,11 @@ ChartHistory::ChartHistory(std::size_t capacity)
 
 bool ChartHistory::append(double time, std::span<const double, kChartColumns> values)
 {
-    if (std::isnan(time) || (m_size > 0 && time < lastTime()))
+    if (std::isnan(time) || ((m_size > 0 || !m_events.empty()) && time < m_newest))
         return false;
+    m_newest = time;
+    for (std::size_t c = 0; c < kChartColumns; ++c)
+        m_hasValues[c] = m_hasValues[c] || !std::isnan(values[c]);
     if (m_times.size() < m_capacity) {
         // Still filling: until the history is full once, the oldest sample is at slot 0.
         m_times.push_back(time);
@@ -48,6 +52,20 @@ bool ChartHistory::append(double time, std::span<const double, kChartColumns> va
     m_times[at] = time;
     for (std::size_t c = 0; c < kChartColumns; ++c)
         m_values[c][at] = values[c];
+    // An event before the oldest sample has no line left beside it.
+    while (!m_events.empty() && m_events.front().time < firstTime())
+        m_events.pop_front();
+    return true;
+}
+
+bool ChartHistory::addEvent(ChartEvent event)
+{
+    if (std::isnan(event.time) || ((m_size > 0 || !m_events.empty()) && event.time < m_newest))
+        return false;
+    m_newest = event.time;
+    if (m_events.size() >= m_eventCapacity)
+        m_events.pop_front();
+    m_events.push_back(std::move(event));
     return true;
 }
 
@@ -58,6 +76,31 @@ void ChartHistory::clear()
     m_times.clear();
     for (auto &values : m_values)
         values.clear();
+    m_events.clear();
+    m_hasValues.fill(false);
+}
+
+ChartHistory ChartHistory::compacted() const
+{
+    ChartHistory copy(std::max<std::size_t>(m_size, 1), m_eventCapacity);
+    for (std::size_t i = 0; i < m_size; ++i) {
+        copy.m_times.push_back(time(i));
+        for (std::size_t c = 0; c < kChartColumns; ++c)
+            copy.m_values[c].push_back(value(c, i));
+    }
+    copy.m_size = m_size;
+    copy.m_events = m_events;
+    copy.m_hasValues = m_hasValues;
+    copy.m_newest = m_newest;
+    return copy;
+}
+
+std::size_t ChartHistory::eventLowerBound(double time) const
+{
+    return static_cast<std::size_t>(
+        std::lower_bound(m_events.begin(), m_events.end(), time,
+                         [](const ChartEvent &e, double t) { return e.time < t; }) -
+        m_events.begin());
 }
 
 std::size_t ChartHistory::lowerBound(double time) const
@@ -90,17 +133,100 @@ std::size_t ChartHistory::memoryBytes() const
     return sizeof(*this) + (1 + kChartColumns) * m_capacity * sizeof(double);
 }
 
+ChartRuns::ChartRuns(std::size_t capacity, std::size_t maxRuns)
+    : m_capacity(capacity), m_maxRuns(std::max<std::size_t>(maxRuns, 1))
+{
+    m_runs.push_back({m_nextId++, std::nullopt, ChartHistory(capacity)});
+}
+
+std::optional<std::size_t> ChartRuns::indexOf(int id) const
+{
+    for (std::size_t i = 0; i < m_runs.size(); ++i)
+        if (m_runs[i].id == id)
+            return i;
+    return std::nullopt;
+}
+
+void ChartRuns::startRun(const ChartUnit &unit)
+{
+    Run &ended = m_runs.back();
+    ended.history = ended.history.compacted();
+    m_runs.push_back({m_nextId++, unit, ChartHistory(m_capacity)});
+    // The runs that ended share one history's room, the newest of them kept whole.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i + 1 < m_runs.size(); ++i)
+        kept += m_runs[i].history.size();
+    while (m_runs.size() > m_maxRuns || (m_runs.size() > 2 && kept > m_capacity)) {
+        kept -= m_runs.front().history.size();
+        m_runs.pop_front();
+    }
+}
+
+bool ChartRuns::append(double time, const ChartUnit &unit,
+                       std::span<const double, kChartColumns> values)
+{
+    Run &run = m_runs.back();
+    if (run.unit && *run.unit != unit && (!run.history.empty() || run.history.eventCount() > 0))
+        startRun(unit);
+    else
+        run.unit = unit;
+    // The events that waited for the unit came before its frame.
+    m_unitKnown = true;
+    flushWaiting();
+    return m_runs.back().history.append(time, values);
+}
+
+void ChartRuns::linkUp(ChartEvent event)
+{
+    flushWaiting();
+    m_unitKnown = false;
+    addEvent(std::move(event));
+}
+
+void ChartRuns::addEvent(ChartEvent event)
+{
+    if (m_unitKnown)
+        m_runs.back().history.addEvent(std::move(event));
+    else
+        m_waiting.push_back(std::move(event));
+}
+
+void ChartRuns::linkLost(ChartEvent event)
+{
+    m_unitKnown = true;
+    flushWaiting();
+    ChartHistory &history = m_runs.back().history;
+    if (!history.empty()) {
+        std::array<double, kChartColumns> gap;
+        gap.fill(kNaN);
+        history.append(event.time, gap);
+    }
+    history.addEvent(std::move(event));
+}
+
+void ChartRuns::flushWaiting()
+{
+    if (!m_unitKnown)
+        return;
+    for (ChartEvent &e : m_waiting)
+        m_runs.back().history.addEvent(std::move(e));
+    m_waiting.clear();
+}
+
 TimeRange followingRange(const ChartHistory &history, double spanSeconds)
 {
     const double end = history.empty() ? 0.0 : history.lastTime();
     return {end - spanSeconds, end};
 }
 
-std::vector<ChartPoint> decimate(const ChartHistory &history, std::size_t column, TimeRange range,
-                                 int columns)
+namespace {
+
+template <typename ValueOf>
+std::vector<ChartPoint> decimateBy(const ChartHistory &history, TimeRange range, int columns,
+                                   const ValueOf &valueOf)
 {
     std::vector<ChartPoint> points;
-    if (history.empty() || column >= kChartColumns || !(range.span() > 0))
+    if (history.empty() || !(range.span() > 0))
         return points;
     const std::size_t buckets = static_cast<std::size_t>(std::max(columns, 1));
     // The sample before the range and the one after it, so the line reaches the edges.
@@ -135,7 +261,7 @@ std::vector<ChartPoint> decimate(const ChartHistory &history, std::size_t column
         const double t = history.time(i);
         // Samples outside the range stand for themselves.
         if (t < range.from || t >= range.to) {
-            add(t, history.value(column, i));
+            add(t, valueOf(i));
             ++i;
             continue;
         }
@@ -147,20 +273,20 @@ std::vector<ChartPoint> decimate(const ChartHistory &history, std::size_t column
             if (low == end)
                 return;
             const std::size_t a = std::min(low, high), b = std::max(low, high);
-            add(history.time(a), history.value(column, a));
+            add(history.time(a), valueOf(a));
             if (b != a)
-                add(history.time(b), history.value(column, b));
+                add(history.time(b), valueOf(b));
             low = high = end;
         };
         do {
-            const double v = history.value(column, i);
+            const double v = valueOf(i);
             if (std::isnan(v)) {
                 flush();
                 add(history.time(i), v);
             } else {
-                if (low == end || v < history.value(column, low))
+                if (low == end || v < valueOf(low))
                     low = i;
-                if (high == end || v > history.value(column, high))
+                if (high == end || v > valueOf(high))
                     high = i;
             }
             ++i;
@@ -170,6 +296,23 @@ std::vector<ChartPoint> decimate(const ChartHistory &history, std::size_t column
     if (gapOpen && !points.empty() && std::isnan(points.back().value))
         points.pop_back(); // a gap at the end breaks nothing
     return points;
+}
+
+} // namespace
+
+std::vector<ChartPoint> decimate(const ChartHistory &history, std::size_t column, TimeRange range,
+                                 int columns)
+{
+    if (column >= kChartColumns)
+        return {};
+    return decimateBy(history, range, columns,
+                      [&history, column](std::size_t i) { return history.value(column, i); });
+}
+
+std::vector<ChartPoint> decimateWith(const ChartHistory &history, TimeRange range, int columns,
+                                     const std::function<double(std::size_t)> &valueOf)
+{
+    return decimateBy(history, range, columns, valueOf);
 }
 
 std::optional<ValueExtent> valueExtent(std::span<const ChartPoint> points)

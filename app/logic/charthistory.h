@@ -8,8 +8,12 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <optional>
 #include <span>
+#include <string>
 #include <vector>
 
 namespace logic {
@@ -35,16 +39,45 @@ struct ChartSample
     std::array<double, kChartColumns> values{};
 };
 
-// The samples of the last `capacity`, oldest first. Once full, each new sample replaces the
-// oldest. Times never go back: a sample older than the newest is refused.
+// What happened on the link at a moment of the time line: a marker across every strip.
+enum class ChartEventKind {
+    Connect,  // the link came up
+    LinkLost, // the link was reset
+    Unit,     // a unit was identified
+    Edit,     // a parameter frame went out: a setting's new value
+    Write,    // the write command went out
+    Switch,   // the 4/6 switch command went out
+    Other,    // any other row of a datalog's event column, shown as it is
+};
+
+struct ChartEvent
+{
+    double time = 0.0;
+    ChartEventKind kind = ChartEventKind::Other;
+    std::string text;          // what the marker says: "Ad/RPM = 101"
+    std::uint8_t modelByte{0}; // ChartEventKind::Unit: the unit's model byte
+    bool operator==(const ChartEvent &) const = default;
+};
+
+// The samples of the last `capacity`, oldest first, and the events among them. Once full, each
+// new sample replaces the oldest, and the events before the oldest sample kept go with it. Times
+// never go back: a sample or an event older than the newest of either is refused.
 class ChartHistory
 {
 public:
-    explicit ChartHistory(std::size_t capacity);
+    // Events are kept up to `eventCapacity`, by default as many as samples.
+    explicit ChartHistory(std::size_t capacity, std::size_t eventCapacity = 0);
 
-    // False, and nothing kept, when the time is not a number or older than the newest sample's.
+    // False, and nothing kept, when the time is not a number or older than the newest sample's
+    // or event's.
     bool append(double time, std::span<const double, kChartColumns> values);
+    // False, and nothing kept, on the same terms. A flood of events beyond the event capacity
+    // drops the oldest.
+    bool addEvent(ChartEvent event);
     void clear();
+
+    // A copy that holds only what this one holds: a run that is over keeps no room to grow.
+    ChartHistory compacted() const;
 
     std::size_t size() const { return m_size; }
     std::size_t capacity() const { return m_capacity; }
@@ -64,6 +97,19 @@ public:
     // Bytes the history holds once full.
     std::size_t memoryBytes() const;
 
+    // Whether any sample kept or dropped since the last clear() had a value in the column: a
+    // unit without such a value (the idle stepper of an ignition unit) leaves it without.
+    bool hasValues(std::size_t column) const
+    {
+        return column < kChartColumns && m_hasValues[column];
+    }
+
+    std::size_t eventCount() const { return m_events.size(); }
+    // Event i, 0 the oldest kept.
+    const ChartEvent &event(std::size_t i) const { return m_events[i]; }
+    // The first event at or after `time`; eventCount() when there is none.
+    std::size_t eventLowerBound(double time) const;
+
 private:
     std::size_t slot(std::size_t i) const
     {
@@ -76,6 +122,70 @@ private:
     std::size_t m_capacity = 0;
     std::size_t m_first = 0;
     std::size_t m_size = 0;
+    std::size_t m_eventCapacity = 0;
+    std::deque<ChartEvent> m_events;
+    std::array<bool, kChartColumns> m_hasValues{};
+    double m_newest = 0.0; // of the samples and events; meaningless while both are empty
+};
+
+// A unit as the charts tell one from another: by its model byte and its lot date (parameter
+// positions 14 and 15), as the calibration's record of units does.
+struct ChartUnit
+{
+    std::uint8_t modelByte = 0;
+    int lot = 0;
+    bool operator==(const ChartUnit &) const = default;
+};
+
+// Runs the live history keeps at most: the one filling and those before it.
+inline constexpr std::size_t kMaxChartRuns = 8;
+
+// The live history as runs, one for each unit met in turn: a new unit starts a run of its own
+// instead of carrying on the line of the one before. The run filling holds the last `capacity`
+// samples; the runs before it, kept as they ended, share another `capacity` between them, the
+// oldest dropped first, and there are at most `maxRuns` runs in all.
+//
+// The link's events belong to the unit it talks to. From the moment the link comes up until its
+// first live frame says which unit that is, events wait; they join that unit's run (a new one,
+// for another unit) with the frame, or the run filling when the link is lost first.
+class ChartRuns
+{
+public:
+    struct Run
+    {
+        int id = 0; // counts from 1 and is never used again
+        std::optional<ChartUnit> unit;
+        ChartHistory history;
+    };
+
+    explicit ChartRuns(std::size_t capacity, std::size_t maxRuns = kMaxChartRuns);
+
+    // A live frame's values. False, and nothing kept, when the history refuses them.
+    bool append(double time, const ChartUnit &unit, std::span<const double, kChartColumns> values);
+    // The link came up: the unit it leads to is not known until its first frame.
+    void linkUp(ChartEvent event);
+    // An event of the link; it waits while the unit is not known.
+    void addEvent(ChartEvent event);
+    // The link was reset at `event.time`: the lines break there.
+    void linkLost(ChartEvent event);
+
+    std::size_t size() const { return m_runs.size(); }
+    const Run &run(std::size_t i) const { return m_runs[i]; }
+    // The run filling, the last.
+    const Run &current() const { return m_runs.back(); }
+    // Where the run with this id is, or nothing when it was dropped.
+    std::optional<std::size_t> indexOf(int id) const;
+
+private:
+    void flushWaiting();
+    void startRun(const ChartUnit &unit);
+
+    std::size_t m_capacity;
+    std::size_t m_maxRuns;
+    std::deque<Run> m_runs;
+    std::vector<ChartEvent> m_waiting;
+    bool m_unitKnown = true;
+    int m_nextId = 1;
 };
 
 // A stretch of time, from `from` to `to` seconds.
@@ -107,6 +217,9 @@ struct ChartPoint
 // the gap. At most 2 * columns + a few points, however many samples the range holds.
 std::vector<ChartPoint> decimate(const ChartHistory &history, std::size_t column, TimeRange range,
                                  int columns);
+// The same for a value worked out from each sample: `valueOf(i)` of sample i.
+std::vector<ChartPoint> decimateWith(const ChartHistory &history, TimeRange range, int columns,
+                                     const std::function<double(std::size_t)> &valueOf);
 
 // The lowest and highest value of the points drawn; nothing when none has a value. The points
 // just outside the range count: the line runs to them.

@@ -8,6 +8,8 @@
 #include "workshop/plaintext.h"
 
 #include "link/linksession.h"
+#include "link/mscom.h"
+#include "protocol/models.h"
 
 #include <QComboBox>
 #include <QFileDialog>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QThread>
 #include <QThreadPool>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <QtDebug>
@@ -61,6 +64,33 @@ private:
     double m_step = 1.0;
 };
 
+// How near the mouse must come to a marker, in pixels, for its words to show.
+constexpr int kMarkerReach = 4;
+// Lines a marker's tooltip lists at most where markers crowd.
+constexpr int kMarkerTipLines = 8;
+constexpr std::size_t kMaskColumn = logic::kChartColumns - 1;
+
+QColor markerColor(logic::ChartEventKind kind)
+{
+    switch (kind) {
+    case logic::ChartEventKind::Connect:
+        return QColor(0x2e, 0x8b, 0x3e);
+    case logic::ChartEventKind::LinkLost:
+        return QColor(0xc0, 0x30, 0x30);
+    case logic::ChartEventKind::Unit:
+        return QColor(0x80, 0x40, 0xa0);
+    case logic::ChartEventKind::Edit:
+        return QColor(0xe0, 0x80, 0x10);
+    case logic::ChartEventKind::Write:
+        return QColor(0x10, 0x30, 0x90);
+    case logic::ChartEventKind::Switch:
+        return QColor(0x10, 0x90, 0x90);
+    case logic::ChartEventKind::Other:
+        break;
+    }
+    return QColor(0x80, 0x80, 0x80);
+}
+
 // Zoom steps of the mouse wheel: one notch shows a fifth less or more.
 constexpr double kWheelZoom = 0.8;
 
@@ -81,6 +111,44 @@ logic::TimeRange limitsOf(const logic::ChartHistory *log)
 }
 
 } // namespace
+
+// The markers of one strip: a vertical line across it for each event, drawn in one go.
+class EventLines : public QCPAbstractItem
+{
+public:
+    struct Line
+    {
+        double time;
+        QColor color;
+    };
+
+    EventLines(QCustomPlot *plot, QCPAxisRect *rect) : QCPAbstractItem(plot), m_rect(rect)
+    {
+        setClipAxisRect(rect);
+        setClipToAxisRect(true);
+        setSelectable(false);
+    }
+
+    void setLines(std::vector<Line> lines) { m_lines = std::move(lines); }
+
+    double selectTest(const QPointF &, bool, QVariant * = nullptr) const override { return -1; }
+
+protected:
+    void draw(QCPPainter *painter) override
+    {
+        const QCPAxis *axis = m_rect->axis(QCPAxis::atBottom);
+        const QRect r = m_rect->rect();
+        for (const Line &line : m_lines) {
+            const double x = axis->coordToPixel(line.time);
+            painter->setPen(QPen(line.color, 1, Qt::DashLine));
+            painter->drawLine(QLineF(x, r.top(), x, r.bottom()));
+        }
+    }
+
+private:
+    QCPAxisRect *m_rect;
+    std::vector<Line> m_lines;
+};
 
 // A log's charts decimated for a range and a width. A large log's first drawing is decimated
 // where it was read, so that the window's thread only hands the points to the plot.
@@ -139,6 +207,22 @@ ChartWindow::ChartWindow(MainWindow &window, QWidget *parent)
     connect(m_spanBox, &QComboBox::activated, this,
             [this](int index) { setSpan(m_spanBox->itemData(index).toInt()); });
     bar->addWidget(m_spanBox);
+
+    m_pauseButton = new QPushButton(tr("Pause"), this);
+    m_pauseButton->setObjectName(QStringLiteral("ChartPause"));
+    m_pauseButton->setCheckable(true);
+    m_pauseButton->setToolTip(tr("Hold the live view where it is; the values go on being kept"));
+    connect(m_pauseButton, &QPushButton::toggled, this, &ChartWindow::setPaused);
+    bar->addWidget(m_pauseButton);
+
+    bar->addWidget(new QLabel(tr("Run:"), this));
+    m_runBox = new QComboBox(this);
+    m_runBox->setObjectName(QStringLiteral("ChartRun"));
+    m_runBox->setToolTip(tr("Each unit met starts a run of its own"));
+    m_runBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    connect(m_runBox, &QComboBox::activated, this,
+            [this](int index) { showRun(m_runBox->itemData(index).toInt()); });
+    bar->addWidget(m_runBox);
 
     m_liveButton = new QPushButton(tr("Live"), this);
     m_liveButton->setObjectName(QStringLiteral("ChartLive"));
@@ -201,8 +285,28 @@ ChartWindow::ChartWindow(MainWindow &window, QWidget *parent)
 
     resize(900, 760);
 
-    connect(&window.events(), &LinkEvents::liveFrame, this, &ChartWindow::onLiveFrame);
-    connect(&window.session(), &LinkSession::linkLost, this, &ChartWindow::onLinkLost);
+    // The receive path's reports come in the middle of a decode: each slot only keeps what
+    // happened.
+    LinkEvents &events = window.events();
+    connect(&events, &LinkEvents::liveFrame, this, &ChartWindow::onLiveFrame);
+    connect(&events, &LinkEvents::unitIdentified, this, [this](std::uint8_t modelByte) {
+        if (const auto model = protocol::modelByByte(modelByte))
+            onLiveEvent(logic::datalogevent::identified(model->modelLine));
+    });
+    connect(&events, &LinkEvents::parameterSent, this, [this](const protocol::HostFrame &frame) {
+        onLiveEvent(logic::datalogevent::parameterSent(frame));
+    });
+    LinkSession &session = window.session();
+    connect(&session, &LinkSession::linkUp, this, [this] {
+        m_runs.linkUp(m_liveEvents.read(
+            liveSeconds(), logic::datalogevent::connect(m_window.serial().commPort())));
+        m_dirty = true;
+    });
+    connect(&session, &LinkSession::linkLost, this, &ChartWindow::onLinkLost);
+    connect(&session, &LinkSession::writeSent, this,
+            [this] { onLiveEvent(logic::datalogevent::kWrite); });
+    connect(&session, &LinkSession::switchSent, this,
+            [this] { onLiveEvent(logic::datalogevent::kSwitch); });
 
     // Frames come at the line's rate; the window draws what came at a steadier pace, and only
     // while it is shown.
@@ -212,6 +316,7 @@ ChartWindow::ChartWindow(MainWindow &window, QWidget *parent)
             redraw();
     });
     m_refresh.start();
+    updateRunList();
     updateTitle();
     redraw();
 }
@@ -298,7 +403,66 @@ void ChartWindow::buildPlot()
         strip.cursor->point2->setAxes(time, value);
         strip.cursor->setPen(QPen(QColor(0xc0, 0x30, 0x30), 1));
         strip.cursor->setVisible(false);
+
+        strip.markers = new EventLines(m_plot, strip.rect);
+        m_stripShown[c] = true;
     }
+
+    // The mask as one on/off lane per cylinder, A at the top.
+    Strip &mask = m_strips[kMaskColumn];
+    mask.graph->setVisible(false);
+    auto laneTicker = QSharedPointer<QCPAxisTickerText>(new QCPAxisTickerText);
+    for (std::size_t lane = 0; lane < logic::kCylinderLanes; ++lane) {
+        laneTicker->addTick((logic::laneLevel(lane, true) + logic::laneLevel(lane, false)) / 2,
+                            QString(QLatin1Char(logic::kCylinderLaneNames[lane])));
+        QCPGraph *graph =
+            m_plot->addGraph(mask.rect->axis(QCPAxis::atBottom), mask.rect->axis(QCPAxis::atLeft));
+        graph->setPen(QPen(QColor(0x1f, 0x5f, 0xbf), 1));
+        graph->setLineStyle(QCPGraph::lsStepLeft);
+        graph->setAdaptiveSampling(false);
+        m_lanes[lane] = graph;
+    }
+    mask.rect->axis(QCPAxis::atLeft)->setTicker(laneTicker);
+    mask.rect->axis(QCPAxis::atLeft)->setRange(0, static_cast<double>(logic::kCylinderLanes));
+    mask.rect->setMinimumSize(0, 90);
+}
+
+void ChartWindow::layOutStrips()
+{
+    const logic::ChartHistory &history = shownHistory();
+    std::array<bool, logic::kChartColumns> shown{};
+    bool any = false;
+    for (std::size_t c = 0; c < logic::kChartColumns; ++c) {
+        shown[c] = history.hasValues(c);
+        any = any || shown[c];
+    }
+    // Before the first value, every strip waits for its own.
+    if (!any)
+        shown.fill(true);
+    if (shown == m_stripShown)
+        return;
+    m_stripShown = shown;
+    QCPLayoutGrid *layout = m_plot->plotLayout();
+    for (const Strip &strip : m_strips)
+        layout->take(strip.rect);
+    layout->simplify();
+    int row = 0;
+    std::size_t last = 0;
+    for (std::size_t c = 0; c < logic::kChartColumns; ++c) {
+        Strip &strip = m_strips[c];
+        strip.rect->setVisible(shown[c]);
+        strip.reading->setVisible(shown[c]);
+        strip.markers->setVisible(shown[c]);
+        if (!shown[c])
+            continue;
+        layout->addElement(row++, 0, strip.rect);
+        last = c;
+    }
+    // The time labels under the lowest strip shown.
+    for (std::size_t c = 0; c < logic::kChartColumns; ++c)
+        m_strips[c].rect->axis(QCPAxis::atBottom)->setTickLabels(c == last);
+    m_plot->plotLayout()->setRowSpacing(0);
+    m_plot->replot(QCustomPlot::rpImmediateRefresh); // laid out before the next pixel lookup
 }
 
 void ChartWindow::showAndRaise()
@@ -332,24 +496,43 @@ void ChartWindow::onLiveFrame(const logic::LiveFrame &frame)
         const std::optional<double> v = logic::kDatalogColumns[c].value(frame.values);
         values[c] = v && std::isfinite(*v) ? *v : kNaN;
     }
-    m_live.append(liveSeconds(), values);
+    const int filling = m_runs.current().id;
+    const bool followed = m_runId == filling && !m_paused;
+    m_runs.append(liveSeconds(), logic::chartUnitOf(frame.bytes), values);
+    if (m_runs.current().id != filling) {
+        // Another unit: a view that followed the run before follows the new one.
+        if (followed || !m_runs.indexOf(m_runId))
+            m_runId = m_runs.current().id;
+        updateRunList();
+    }
     if (m_mode == Mode::Live)
         m_dirty = true;
 }
 
-void ChartWindow::onLinkLost()
+void ChartWindow::onLinkLost(logic::LossCause cause)
 {
-    if (!m_liveStartMs || m_live.empty())
-        return;
     // The lines break where the link was lost instead of bridging the time without values.
-    std::array<double, logic::kChartColumns> gap;
-    gap.fill(kNaN);
-    m_live.append(liveSeconds(), gap);
+    m_runs.linkLost(m_liveEvents.read(liveSeconds(), logic::datalogevent::linkLost(cause)));
+    if (m_mode == Mode::Live)
+        m_dirty = true;
+}
+
+void ChartWindow::onLiveEvent(std::string_view text)
+{
+    m_runs.addEvent(m_liveEvents.read(liveSeconds(), text));
+    if (m_mode == Mode::Live)
+        m_dirty = true;
+}
+
+const logic::ChartRuns::Run &ChartWindow::shownRun() const
+{
+    const auto at = m_runs.indexOf(m_runId);
+    return at ? m_runs.run(*at) : m_runs.current();
 }
 
 const logic::ChartHistory &ChartWindow::shownHistory() const
 {
-    return m_mode == Mode::Datalog && m_log ? *m_log : m_live;
+    return m_mode == Mode::Datalog && m_log ? *m_log : shownRun().history;
 }
 
 logic::TimeRange ChartWindow::logLimits() const
@@ -357,10 +540,94 @@ logic::TimeRange ChartWindow::logLimits() const
     return limitsOf(m_log.get());
 }
 
+logic::TimeRange ChartWindow::shownLimits() const
+{
+    return limitsOf(&shownHistory());
+}
+
 int ChartWindow::pixelColumns() const
 {
     // A pixel column of the narrowest strip; every strip has the same width.
-    return std::max(m_strips[0].rect->width(), 100);
+    return std::max(timeRect()->width(), 100);
+}
+
+void ChartWindow::holdView()
+{
+    if (!isFollowing())
+        return;
+    // The view the mouse moves stays where it is put; the live values go on being kept.
+    m_range = logic::clamped(m_range, shownLimits());
+    m_paused = true;
+    const QSignalBlocker quiet(m_pauseButton);
+    m_pauseButton->setChecked(true);
+    m_pauseButton->setText(tr("Resume"));
+}
+
+QCPAxisRect *ChartWindow::timeRect() const
+{
+    // A hidden strip keeps the place it last had: the time is read off one that is shown.
+    for (std::size_t c = 0; c < logic::kChartColumns; ++c)
+        if (m_stripShown[c])
+            return m_strips[c].rect;
+    return m_strips[0].rect;
+}
+
+bool ChartWindow::isFollowing() const
+{
+    return m_mode == Mode::Live && !m_paused && m_runId == m_runs.current().id;
+}
+
+void ChartWindow::setPaused(bool paused)
+{
+    if (paused && (m_mode != Mode::Live || m_runId != m_runs.current().id))
+        paused = false; // only the run filling moves on its own
+    m_paused = paused;
+    {
+        const QSignalBlocker quiet(m_pauseButton);
+        m_pauseButton->setChecked(paused);
+    }
+    m_pauseButton->setText(paused ? tr("Resume") : tr("Pause"));
+    if (!paused && m_mode == Mode::Live)
+        m_cursor.reset();
+    redraw();
+}
+
+void ChartWindow::showRun(int id)
+{
+    if (!m_runs.indexOf(id))
+        return;
+    m_mode = Mode::Live;
+    m_runId = id;
+    m_cursor.reset();
+    m_paused = false;
+    if (id != m_runs.current().id)
+        m_range = shownLimits(); // a run that is over, whole
+    setPaused(false);
+    updateRunList();
+    updateTitle();
+}
+
+void ChartWindow::updateRunList()
+{
+    const QSignalBlocker quiet(m_runBox);
+    m_runBox->clear();
+    for (std::size_t i = 0; i < m_runs.size(); ++i) {
+        const logic::ChartRuns::Run &run = m_runs.run(i);
+        QString unit = tr("no unit yet");
+        if (run.unit) {
+            const auto model = protocol::modelByByte(run.unit->modelByte);
+            unit =
+                model ? ui::text(model->modelLine) : tr("model byte %1").arg(run.unit->modelByte);
+        }
+        QString from;
+        if (!run.history.empty() && m_liveStartWall.isValid())
+            from = m_liveStartWall.addMSecs(std::llround(run.history.firstTime() * 1000))
+                       .toString(QStringLiteral("HH:mm:ss"));
+        m_runBox->addItem(from.isEmpty() ? tr("%1: %2").arg(run.id).arg(unit)
+                                         : tr("%1: %2, from %3").arg(run.id).arg(unit, from),
+                          run.id);
+    }
+    m_runBox->setCurrentIndex(m_runBox->findData(shownRun().id));
 }
 
 ChartWindow::LoadedLog ChartWindow::loadLog(const QString &path, const DatalogReader &reader,
@@ -395,26 +662,37 @@ ChartWindow::LoadedLog ChartWindow::loadLog(const QString &path, const DatalogRe
     if (samples == 0)
         return fail(tr("%1 holds no live values to chart.").arg(where));
 
-    auto history = std::make_unique<logic::ChartHistory>(samples);
+    auto history = std::make_unique<logic::ChartHistory>(
+        samples, std::max<std::size_t>(table->rowCount() - samples, 1));
     std::vector<QString> times;
     times.reserve(samples);
     std::array<double, logic::kChartColumns> values;
+    logic::ChartEventReader events;
+    double newest = 0.0;
     for (std::size_t row = 0; row < table->rowCount(); ++row) {
-        if (!table->event[row].isEmpty())
-            continue; // an event row: the link's events have no value to draw
         const double t = table->elapsed[row];
-        // A value that is no finite number cannot be drawn: it is missing from the chart.
-        for (std::size_t c = 0; c < logic::kChartColumns; ++c)
-            values[c] = std::isfinite(table->values[c][row]) ? table->values[c][row] : kNaN;
-        if (!std::isfinite(t) || !history->append(t, values))
+        const bool eventRow = !table->event[row].isEmpty();
+        bool kept = false;
+        if (eventRow) {
+            // The link's events are drawn as markers, as the live view draws them.
+            if (std::isfinite(t))
+                kept = history->addEvent(events.read(t, table->event[row].toStdString()));
+        } else {
+            // A value that is no finite number cannot be drawn: it is missing from the chart.
+            for (std::size_t c = 0; c < logic::kChartColumns; ++c)
+                values[c] = std::isfinite(table->values[c][row]) ? table->values[c][row] : kNaN;
+            kept = std::isfinite(t) && history->append(t, values);
+        }
+        if (!kept)
             return fail(tr("%1: row %2 goes back in time (%3 s after %4 s); the rows of a "
                            "datalog follow its clock.")
                             .arg(where)
                             .arg(row + 1)
                             .arg(ui::text(logic::formatValue(logic::UnitKind::Seconds, t)),
-                                 ui::text(logic::formatValue(logic::UnitKind::Seconds,
-                                                             history->lastTime()))));
-        times.push_back(std::move(table->time[row]));
+                                 ui::text(logic::formatValue(logic::UnitKind::Seconds, newest))));
+        newest = t;
+        if (!eventRow)
+            times.push_back(std::move(table->time[row]));
     }
     DecimatedLog &whole = log.whole.emplace();
     whole.range = limitsOf(history.get());
@@ -563,10 +841,7 @@ void ChartWindow::chooseDatalog()
 
 void ChartWindow::followLive()
 {
-    m_mode = Mode::Live;
-    m_cursor.reset();
-    updateTitle();
-    redraw();
+    showRun(m_runs.current().id);
 }
 
 void ChartWindow::setSpan(int seconds)
@@ -576,7 +851,7 @@ void ChartWindow::setSpan(int seconds)
         return;
     m_span = seconds;
     m_spanBox->setCurrentIndex(m_spanBox->findData(seconds));
-    if (m_mode == Mode::Datalog) {
+    if (!isFollowing()) {
         // The span around the middle of what is shown.
         const double middle = (m_range.from + m_range.to) / 2;
         showRange({middle - seconds / 2.0, middle + seconds / 2.0});
@@ -587,9 +862,9 @@ void ChartWindow::setSpan(int seconds)
 
 void ChartWindow::showRange(logic::TimeRange range)
 {
-    if (m_mode != Mode::Datalog)
+    if (isFollowing())
         return;
-    m_range = logic::clamped(range, logLimits());
+    m_range = logic::clamped(range, shownLimits());
     redraw();
 }
 
@@ -630,8 +905,16 @@ QString ChartWindow::valueReading(std::size_t column) const
     std::optional<std::size_t> at;
     if (m_cursor && !history.empty())
         at = history.nearest(*m_cursor);
-    else if (m_mode == Mode::Live && !history.empty())
-        at = history.size() - 1;
+    else if (m_mode == Mode::Live && !history.empty()) {
+        // The newest value shown: at the right edge of a view that stays.
+        std::size_t i = history.size() - 1;
+        if (!isFollowing()) {
+            i = history.lowerBound(m_range.to);
+            if (i == history.size() || history.time(i) > m_range.to)
+                i = i > 0 ? i - 1 : 0;
+        }
+        at = i;
+    }
     if (!at)
         return text + (c.unit.empty() ? QString() : QStringLiteral(" (%1)").arg(ui::text(c.unit)));
     const double v = history.value(column, *at);
@@ -680,21 +963,22 @@ void ChartWindow::refresh()
 
 double ChartWindow::timeAt(int x) const
 {
-    return m_strips[0].rect->axis(QCPAxis::atBottom)->pixelToCoord(x);
+    return timeRect()->axis(QCPAxis::atBottom)->pixelToCoord(x);
 }
 
 int ChartWindow::xOf(double seconds) const
 {
     return static_cast<int>(
-        std::lround(m_strips[0].rect->axis(QCPAxis::atBottom)->coordToPixel(seconds)));
+        std::lround(timeRect()->axis(QCPAxis::atBottom)->coordToPixel(seconds)));
 }
 
 void ChartWindow::redraw(DecimatedLog *ready)
 {
     m_dirty = false;
     const logic::ChartHistory &history = shownHistory();
-    if (m_mode == Mode::Live)
+    if (isFollowing())
         m_range = logic::followingRange(history, m_span);
+    layOutStrips();
     const int columns = pixelColumns();
     m_refresh.setInterval(logic::refreshIntervalMs(m_range.span(), columns));
     // Points decimated for another width still draw the same lines, a little finer or coarser
@@ -702,24 +986,96 @@ void ChartWindow::redraw(DecimatedLog *ready)
     if (ready && ready->range != m_range)
         ready = nullptr;
     QVector<QCPGraphData> data;
-    for (std::size_t c = 0; c < logic::kChartColumns; ++c) {
-        const Strip &strip = m_strips[c];
-        const std::vector<logic::ChartPoint> points =
-            ready ? std::move(ready->points[c]) : logic::decimate(history, c, m_range, columns);
+    const auto show = [&data](QCPGraph *graph, const std::vector<logic::ChartPoint> &points) {
         data.resize(static_cast<qsizetype>(points.size()));
         for (std::size_t i = 0; i < points.size(); ++i)
             data[static_cast<qsizetype>(i)] = QCPGraphData(points[i].time, points[i].value);
-        strip.graph->data()->set(data, true);
+        graph->data()->set(data, true);
+    };
+    for (std::size_t c = 0; c < logic::kChartColumns; ++c) {
+        const Strip &strip = m_strips[c];
         strip.rect->axis(QCPAxis::atBottom)->setRange(m_range.from, m_range.to);
+        if (c == kMaskColumn) {
+            // A live run is one unit's; a log names its units in its events.
+            std::optional<std::uint8_t> modelByte;
+            if (m_mode == Mode::Live && shownRun().unit)
+                modelByte = shownRun().unit->modelByte;
+            for (std::size_t lane = 0; lane < logic::kCylinderLanes; ++lane)
+                show(m_lanes[lane],
+                     logic::decimateLane(history, lane, modelByte, m_range, columns));
+            continue;
+        }
+        const std::vector<logic::ChartPoint> points =
+            ready ? std::move(ready->points[c]) : logic::decimate(history, c, m_range, columns);
+        show(strip.graph, points);
         const logic::ValueExtent y =
             logic::valueAxisRange(logic::valueExtent(points),
                                   logic::minValueSpan(logic::kDatalogColumns[c].kind), {0.0, 1.0});
         strip.rect->axis(QCPAxis::atLeft)->setRange(y.low, y.high);
     }
-    m_liveButton->setEnabled(m_mode == Mode::Datalog);
+
+    // The events in the range, one line a pixel column where they crowd.
+    std::vector<EventLines::Line> lines;
+    const double pixel = m_range.span() / std::max(columns, 1);
+    for (std::size_t e = history.eventLowerBound(m_range.from);
+         e < history.eventCount() && history.event(e).time <= m_range.to; ++e) {
+        const logic::ChartEvent &event = history.event(e);
+        if (!lines.empty() && event.time - lines.back().time < pixel)
+            continue;
+        lines.push_back({event.time, markerColor(event.kind)});
+    }
+    m_markerTimes.clear();
+    for (const EventLines::Line &line : lines)
+        m_markerTimes.push_back(line.time);
+    for (const Strip &strip : m_strips)
+        strip.markers->setLines(lines);
+
+    m_liveButton->setEnabled(!isFollowing());
     m_wholeButton->setEnabled(m_mode == Mode::Datalog);
+    m_pauseButton->setEnabled(m_mode == Mode::Live && m_runId == m_runs.current().id);
+    m_runBox->setEnabled(m_mode == Mode::Live || m_runs.size() > 1);
     updateReadings();
     m_plot->replot(QCustomPlot::rpQueuedReplot);
+}
+
+QString ChartWindow::markerTextAt(int x) const
+{
+    const logic::ChartHistory &history = shownHistory();
+    QStringList lines;
+    int more = 0;
+    const double from = std::max(timeAt(x - kMarkerReach), m_range.from);
+    const double to = std::min(timeAt(x + kMarkerReach), m_range.to);
+    for (std::size_t e = history.eventLowerBound(from);
+         e < history.eventCount() && history.event(e).time <= to; ++e) {
+        if (lines.size() < kMarkerTipLines)
+            lines << ui::text(history.event(e).text);
+        else
+            ++more;
+    }
+    if (more > 0)
+        lines << tr("and %n more", nullptr, more);
+    return lines.join(QLatin1Char('\n'));
+}
+
+std::vector<double> ChartWindow::drawnMarkers() const
+{
+    return m_markerTimes;
+}
+
+bool ChartWindow::isStripShown(std::size_t column) const
+{
+    return column < m_stripShown.size() && m_stripShown[column];
+}
+
+std::vector<logic::ChartPoint> ChartWindow::lanePoints(std::size_t lane) const
+{
+    std::vector<logic::ChartPoint> points;
+    if (lane >= m_lanes.size())
+        return points;
+    const auto data = m_lanes[lane]->data();
+    for (auto it = data->constBegin(); it != data->constEnd(); ++it)
+        points.push_back({it->key, it->value});
+    return points;
 }
 
 void ChartWindow::updateReadings()
@@ -728,7 +1084,7 @@ void ChartWindow::updateReadings()
     for (std::size_t c = 0; c < logic::kChartColumns; ++c) {
         Strip &strip = m_strips[c];
         strip.reading->setText(valueReading(c));
-        strip.cursor->setVisible(cursorShown);
+        strip.cursor->setVisible(cursorShown && m_stripShown[c]);
         if (cursorShown) {
             strip.cursor->point1->setCoords(*m_cursor, 0);
             strip.cursor->point2->setCoords(*m_cursor, 1);
@@ -741,6 +1097,8 @@ void ChartWindow::updateTitle()
 {
     if (m_mode == Mode::Datalog)
         setWindowTitle(tr("Charts — %1").arg(ui::quotedField(QFileInfo(m_datalogPath).fileName())));
+    else if (m_runId != m_runs.current().id)
+        setWindowTitle(tr("Charts — run %1").arg(m_runId));
     else
         setWindowTitle(tr("Charts — live values"));
 }
@@ -753,13 +1111,20 @@ bool ChartWindow::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseMove: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const int x = qRound(mouse->position().x());
-        if (m_dragX && m_mode == Mode::Datalog) {
+        if (m_dragX && *m_dragX != x) {
             const double seconds = timeAt(*m_dragX) - timeAt(x);
             m_dragX = x;
-            m_range = logic::panned(m_range, seconds, logLimits());
+            holdView();
+            m_range = logic::panned(m_range, seconds, shownLimits());
             redraw();
         }
         setCursorTime(timeAt(x));
+        // Text from a file: shown as it is.
+        const QString marker = markerTextAt(x);
+        if (marker.isEmpty())
+            QToolTip::hideText();
+        else
+            QToolTip::showText(mouse->globalPosition().toPoint(), ui::plainToolTip(marker), m_plot);
         break;
     }
     case QEvent::MouseButtonPress: {
@@ -778,11 +1143,12 @@ bool ChartWindow::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::Wheel: {
         const auto *wheel = static_cast<QWheelEvent *>(event);
-        if (m_mode != Mode::Datalog || wheel->angleDelta().y() == 0)
+        if (wheel->angleDelta().y() == 0)
             break;
         const double notches = wheel->angleDelta().y() / 120.0;
         const double anchor = timeAt(qRound(wheel->position().x()));
-        m_range = logic::zoomed(m_range, std::pow(kWheelZoom, notches), anchor, logLimits());
+        holdView();
+        m_range = logic::zoomed(m_range, std::pow(kWheelZoom, notches), anchor, shownLimits());
         redraw();
         return true;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "logic/chartevents.h"
 #include "logic/charthistory.h"
 #include "record/datalogcsv.h"
 #include "window/linkevents.h"
@@ -21,6 +22,7 @@ class MainWindow;
 class MessageSink;
 class QComboBox;
 class QCPAxisRect;
+class EventLines;
 class QCPGraph;
 class QCPItemStraightLine;
 class QCPItemText;
@@ -33,9 +35,13 @@ class QThread;
 // The live charts: a window of its own with a strip chart for each live value the datalog logs,
 // one under the other on a common time axis. It follows the calibration window's live values
 // from the moment it is made, shown or not, and keeps the last half hour; shown, it draws the
-// last 30 s, 60 s, 5 min or 30 min. It can open a datalog instead and show the whole log, to be
-// zoomed (mouse wheel) and panned (drag). A cursor under the mouse reads off the time and every
-// value.
+// last 30 s, 60 s, 5 min or 30 min. It can open a datalog instead and show the whole log. Both
+// are zoomed (mouse wheel) and panned (drag); the live view, paused or moved, stays where it is
+// while the history goes on filling. A cursor under the mouse reads off the time and every
+// value. The link's events (connect, link lost, the unit identified, each edit, Write, the
+// switch) are vertical markers across the strips, their words shown when the mouse is over one.
+// Each unit met makes a run of its own; the runs before stay to be picked. A strip of a value
+// the shown run or log never had is hidden; the cylinder mask is drawn as a lane per cylinder.
 //
 // Hook-up: the calibration window's owner makes one beside it and shows it from View -> Charts:
 //
@@ -88,8 +94,29 @@ public:
     // What the window says of the last datalog opened: the bytes left out of a log cut short,
     // an opening canceled; empty when there is nothing to say.
     QString openingNote() const;
-    // Back to the live values, at the span chosen.
+    // Back to the live values of the run filling, at the span chosen, following them.
     void followLive();
+
+    // Holds the live view where it is while the history goes on filling, or follows it again.
+    void setPaused(bool paused);
+    // Whether the live view follows the newest values: live, not paused, on the run filling.
+    bool isFollowing() const;
+
+    // The live runs, one a unit met, the oldest first, and the one shown. A run that is over is
+    // shown whole.
+    const logic::ChartRuns &runs() const { return m_runs; }
+    int shownRunId() const { return m_runId; }
+    void showRun(int id);
+
+    // What the marker nearest to a horizontal position of the plot says, within a few pixels;
+    // empty where there is none.
+    QString markerTextAt(int x) const;
+    // The times of the markers drawn.
+    std::vector<double> drawnMarkers() const;
+    // Whether the strip of a column is shown.
+    bool isStripShown(std::size_t column) const;
+    // The points drawn of a cylinder's lane (0 is A).
+    std::vector<logic::ChartPoint> lanePoints(std::size_t lane) const;
 
     Mode mode() const { return m_mode; }
     QString datalogPath() const { return m_datalogPath; }
@@ -111,7 +138,8 @@ public:
     QString timeReading() const;
     QString valueReading(std::size_t column) const;
 
-    const logic::ChartHistory &liveHistory() const { return m_live; }
+    // The run filling.
+    const logic::ChartHistory &liveHistory() const { return m_runs.current().history; }
     // The points drawn of a column, and how far its value axis reaches.
     std::vector<logic::ChartPoint> drawnPoints(std::size_t column) const;
     logic::ValueExtent valueAxis(std::size_t column) const;
@@ -145,6 +173,7 @@ private:
         QCPGraph *graph = nullptr;
         QCPItemText *reading = nullptr;
         QCPItemStraightLine *cursor = nullptr;
+        EventLines *markers = nullptr;
     };
 
     struct Opening;
@@ -158,10 +187,22 @@ private:
     void showOpening(bool running);
     void setNote(const QString &text);
     void onLiveFrame(const logic::LiveFrame &frame);
-    void onLinkLost();
+    void onLinkLost(logic::LossCause cause);
+    void onLiveEvent(std::string_view text);
     double liveSeconds();
     const logic::ChartHistory &shownHistory() const;
+    // The run shown in the live view.
+    const logic::ChartRuns::Run &shownRun() const;
     logic::TimeRange logLimits() const;
+    // How far the shown history reaches: the log, or the run.
+    logic::TimeRange shownLimits() const;
+    void updateRunList();
+    // The strip whose time axis the mouse's positions are read on.
+    QCPAxisRect *timeRect() const;
+    // Stops following the live values, for the mouse to zoom or pan the view.
+    void holdView();
+    // Lays the strips of the values the shown history has out, the others hidden.
+    void layOutStrips();
     // The width in pixel columns the charts are decimated to.
     int pixelColumns() const;
     // Draws the shown range; `ready` holds points of each column decimated already, used when
@@ -177,7 +218,10 @@ private:
     std::optional<qint64> m_liveStartMs;
     QDateTime m_liveStartWall;
 
-    logic::ChartHistory m_live{logic::kLiveHistoryCapacity};
+    logic::ChartRuns m_runs{logic::kLiveHistoryCapacity};
+    logic::ChartEventReader m_liveEvents;
+    int m_runId = 1; // the run shown in the live view
+    bool m_paused = false;
     std::unique_ptr<logic::ChartHistory> m_log;
     std::vector<QString> m_logTimes; // the wall-clock column of the log's value rows
     QString m_datalogPath;
@@ -191,7 +235,12 @@ private:
 
     QCustomPlot *m_plot = nullptr;
     std::array<Strip, logic::kChartColumns> m_strips;
+    std::array<QCPGraph *, logic::kCylinderLanes> m_lanes{};
+    std::array<bool, logic::kChartColumns> m_stripShown{};
+    std::vector<double> m_markerTimes;
     QComboBox *m_spanBox = nullptr;
+    QComboBox *m_runBox = nullptr;
+    QPushButton *m_pauseButton = nullptr;
     QPushButton *m_liveButton = nullptr;
     QPushButton *m_wholeButton = nullptr;
     QLabel *m_timeLabel = nullptr;

@@ -21,6 +21,7 @@
 #include <QTextDocument>
 #include <QThread>
 #include <QTimeZone>
+#include <QToolTip>
 #include <QWheelEvent>
 
 #include <atomic>
@@ -661,4 +662,239 @@ TEST_F(ChartsTest, ABadDatalogIsRefusedWithItsReasonAndTheChartsStayAsTheyWere)
         EXPECT_EQ(charts->datalogPath(), good) << c.name;
         EXPECT_EQ(charts->shownRange(), (logic::TimeRange{0, 1})) << c.name;
     }
+}
+
+TEST_F(ChartsTest, TheLinksEventsAreMarkersWhoseWordsShowUnderTheMouse)
+{
+    showCharts();
+    monotonicMs = 0;
+    connectLink();
+    receiveAt({{1000, 5000}, {2000, 5000}});
+    // An Ad/RPM of 101 staged as its editor stages it: it leaves with the next frame.
+    state().ParamImage[3] = 0x02;
+    state().ParamImage[4] = 0x65;
+    state().PendingWrite[3] = true;
+    receiveAt({{3000, 5000}});
+    monotonicMs = 5000;
+    harness::quickClick(form().Cmd_Write);
+    receiveAt({{6000, 5000}});
+    charts->refresh();
+
+    EXPECT_EQ(charts->drawnMarkers(), (std::vector<double>{0.0, 1.0, 3.0, 5.0}));
+    const std::vector<std::pair<double, QString>> expected = {
+        {0.0, QStringLiteral("connect port 1")},
+        {1.0, QStringLiteral("Model: VR-606 (Ignition)")},
+        {3.0, QStringLiteral("Ad/RPM = 101")},
+        {5.0, QStringLiteral("Write")},
+    };
+    QWidget *plot = charts->plotWidget();
+    for (const auto &[time, text] : expected) {
+        const int x = charts->xOf(time);
+        EXPECT_EQ(charts->markerTextAt(x), text) << time;
+        // The tooltip comes where the mouse is, on any strip.
+        harness::postMouse(plot, {QEvent::MouseMove},
+                           QPoint(x, charts->stripRect(time < 2 ? 0 : 3).center().y()));
+        harness::handlePosted();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible(); }, kPatienceMs));
+        EXPECT_EQ(QToolTip::text(), text) << time;
+    }
+    // Between markers, no words.
+    EXPECT_EQ(charts->markerTextAt(charts->xOf(4.0)), QString());
+    harness::postMouse(plot, {QEvent::MouseMove},
+                       QPoint(charts->xOf(4.0), charts->stripRect(0).center().y()));
+    harness::handlePosted();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QToolTip::isVisible(); }, kPatienceMs));
+
+    // A lost link is a marker too, where the lines break.
+    monotonicMs = 7000;
+    timers.fire(form().TimOut);
+    charts->refresh();
+    EXPECT_EQ(charts->markerTextAt(charts->xOf(7.0)), QStringLiteral("link lost: reply time-out"));
+}
+
+TEST_F(ChartsTest, ADatalogsEventsAreTheSameMarkers)
+{
+    QTemporaryDir dir;
+    DatalogFile log;
+    log.event(0, QStringLiteral("connect port 1"))
+        .event(0.5, QStringLiteral("Model: VR-606 (Ignition)"))
+        .values(0.5, 1000, 0.5)
+        .values(1, 1000, 0.5)
+        .event(1.5, QStringLiteral("parameter 3 = 613"))
+        .values(2, 1000, 0.5)
+        .event(2.5, QStringLiteral("write"))
+        .values(3, 1000, 0.5);
+    const QString path = log.save(dir, "events.csv");
+    showCharts();
+    QString error;
+    ASSERT_TRUE(charts->openDatalog(path, &error)) << error.toStdString();
+    charts->refresh();
+    // The connect came before the first value: outside the log's charts.
+    EXPECT_EQ(charts->drawnMarkers(), (std::vector<double>{0.5, 1.5, 2.5}));
+    EXPECT_EQ(charts->markerTextAt(charts->xOf(1.5)), QStringLiteral("Ad/RPM = 101"));
+    EXPECT_EQ(charts->markerTextAt(charts->xOf(2.5)), QStringLiteral("Write"));
+
+    // An event row that goes back in time is refused as a value row is.
+    const QString back = DatalogFile()
+                             .values(5, 1000, 0.5)
+                             .event(4, QStringLiteral("write"))
+                             .save(dir, "back-event.csv");
+    EXPECT_FALSE(charts->openDatalog(back, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("row 2 goes back in time (4.000 s after 5.000 s)")))
+        << error.toStdString();
+    EXPECT_EQ(charts->datalogPath(), path);
+}
+
+TEST_F(ChartsTest, APausedViewStaysWhileTheHistoryFills)
+{
+    showCharts();
+    connectLink();
+    receiveAt({{0, 5000}, {1000, 5000}, {2000, 5000}});
+    charts->refresh();
+    EXPECT_TRUE(charts->isFollowing());
+    auto *pause = charts->findChild<QPushButton *>(QStringLiteral("ChartPause"));
+    ASSERT_TRUE(pause);
+    pause->click();
+    EXPECT_FALSE(charts->isFollowing());
+    EXPECT_EQ(pause->text(), QStringLiteral("Resume"));
+    const logic::TimeRange held = charts->shownRange();
+    receiveAt({{3000, 2500}, {4000, 2500}});
+    charts->refresh();
+    EXPECT_EQ(charts->liveHistory().size(), 5u);
+    EXPECT_EQ(charts->shownRange(), held);
+    // The corner reads the newest value shown, not the newest kept.
+    EXPECT_EQ(charts->valueReading(0).toStdString(), "speed 1000.0 r/min");
+    pause->click();
+    EXPECT_TRUE(charts->isFollowing());
+    EXPECT_EQ(charts->shownRange(), (logic::TimeRange{4.0 - 60, 4.0}));
+    EXPECT_EQ(charts->valueReading(0).toStdString(), "speed 2000.0 r/min");
+}
+
+TEST_F(ChartsTest, TheWheelAndADragMoveTheLiveViewAndHoldIt)
+{
+    showCharts();
+    connectLink();
+    for (int i = 0; i <= 120; ++i) {
+        monotonicMs = i * 500;
+        receive(frameWithPeriod(5000).bytes());
+    }
+    charts->refresh();
+    QWidget *plot = charts->plotWidget();
+    const QPoint at(charts->xOf(40), charts->stripRect(0).center().y());
+    QWheelEvent wheel(at, plot->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(plot, &wheel);
+    EXPECT_FALSE(charts->isFollowing());
+    EXPECT_NEAR(charts->shownRange().span(), 48, 1e-6);
+    const logic::TimeRange zoomed = charts->shownRange();
+
+    // Values still come; the view stays.
+    monotonicMs = 61000;
+    receive(frameWithPeriod(5000).bytes());
+    charts->refresh();
+    EXPECT_EQ(charts->shownRange(), zoomed);
+
+    // A drag to the right shows earlier times, within the history.
+    const int x0 = charts->xOf(40);
+    harness::postMouse(plot, {QEvent::MouseButtonPress}, QPoint(x0, at.y()));
+    harness::postMouse(plot, {QEvent::MouseMove}, QPoint(x0 + 4000, at.y()));
+    harness::postMouse(plot, {QEvent::MouseButtonRelease}, QPoint(x0 + 4000, at.y()));
+    harness::handlePosted();
+    EXPECT_NEAR(charts->shownRange().from, 0, 1e-9);
+    EXPECT_NEAR(charts->shownRange().span(), zoomed.span(), 1e-6);
+
+    // Live follows the values again.
+    charts->findChild<QPushButton *>(QStringLiteral("ChartLive"))->click();
+    EXPECT_TRUE(charts->isFollowing());
+    EXPECT_EQ(charts->shownRange(), (logic::TimeRange{61.0 - 60, 61.0}));
+}
+
+TEST_F(ChartsTest, StripsOfValuesTheUnitLacksAreHiddenAndTheMaskIsALanePerCylinder)
+{
+    showCharts();
+    // Before any value, every strip waits.
+    for (std::size_t c = 0; c < logic::kChartColumns; ++c)
+        EXPECT_TRUE(charts->isStripShown(c)) << c;
+    connectLink();
+    FrameBuilder frame = frameWithPeriod(5000);
+    monotonicMs = 0;
+    receive(frame.byte(19, 0xFF).bytes());
+    monotonicMs = 1000;
+    receive(frame.byte(19, 0xFE).bytes()); // cylinder B off
+    charts->refresh();
+    struct Case
+    {
+        std::size_t column;
+        bool shown;
+    };
+    const Case cases[] = {{0, true}, {3, true}, {6, false}, {7, false}, {8, true}};
+    for (const Case &c : cases)
+        EXPECT_EQ(charts->isStripShown(c.column), c.shown) << c.column;
+    // The lowest strip shown carries the time; the mouse reads the time off a strip shown.
+    EXPECT_FALSE(charts->stripRect(8).isEmpty());
+    EXPECT_NEAR(charts->timeAt(charts->xOf(0.5)), 0.5, 0.2);
+
+    // Lane A (bit 5 of a six-cylinder unit) stays on; lane B goes off.
+    const auto a = charts->lanePoints(0);
+    const auto b = charts->lanePoints(1);
+    ASSERT_EQ(a.size(), 2u);
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(a[0].value, logic::laneLevel(0, true));
+    EXPECT_EQ(a[1].value, logic::laneLevel(0, true));
+    EXPECT_EQ(b[0].value, logic::laneLevel(1, true));
+    EXPECT_EQ(b[1].value, logic::laneLevel(1, false));
+    EXPECT_EQ(charts->valueAxis(8), (logic::ValueExtent{0.0, 6.0}));
+}
+
+TEST_F(ChartsTest, AnotherUnitStartsARunAndTheRunBeforeCanBePicked)
+{
+    showCharts();
+    connectLink();
+    receiveAt({{0, 5000}, {1000, 5000}});
+    monotonicMs = 1500;
+    timers.fire(form().TimOut);
+    monotonicMs = 5000;
+    connectLink();
+    // A four-cylinder unit now.
+    for (const qint64 ms : {5000, 6000, 7000}) {
+        monotonicMs = ms;
+        FrameBuilder four = ignitionFrame(4);
+        four.word(15, 14, 5000);
+        receive(four.bytes());
+    }
+    charts->refresh();
+    ASSERT_EQ(charts->runs().size(), 2u);
+    EXPECT_EQ(charts->shownRunId(), 2);
+    EXPECT_TRUE(charts->isFollowing());
+    EXPECT_EQ(charts->liveHistory().size(), 3u);
+    // No gap joins the two: the new run starts with its own first value.
+    const auto points = charts->drawnPoints(0);
+    ASSERT_EQ(points.size(), 3u);
+    EXPECT_DOUBLE_EQ(points[0].time, 5.0);
+    // Its connect and model belong to it.
+    EXPECT_EQ(charts->markerTextAt(charts->xOf(5.0)),
+              QStringLiteral("connect port 1\nModel: VR-404 (Ignition)"));
+
+    // The run before, picked from the list, is shown whole.
+    auto *runBox = charts->findChild<QComboBox *>(QStringLiteral("ChartRun"));
+    ASSERT_TRUE(runBox);
+    ASSERT_EQ(runBox->count(), 2);
+    EXPECT_TRUE(runBox->itemText(0).contains(QStringLiteral("VR-606 (Ignition)")))
+        << runBox->itemText(0).toStdString();
+    EXPECT_TRUE(runBox->itemText(1).contains(QStringLiteral("VR-404 (Ignition)")));
+    runBox->setFocus();
+    QTest::keyClick(runBox, Qt::Key_Home);
+    EXPECT_EQ(charts->shownRunId(), 1);
+    EXPECT_FALSE(charts->isFollowing());
+    EXPECT_EQ(charts->shownRange(), (logic::TimeRange{0.0, 1.5}));
+    EXPECT_EQ(charts->windowTitle(), QStringLiteral("Charts — run 1"));
+    // A new value goes to the run filling; the run shown stays.
+    monotonicMs = 8000;
+    receive(ignitionFrame(4).bytes());
+    charts->refresh();
+    EXPECT_EQ(charts->shownRunId(), 1);
+    EXPECT_EQ(charts->shownRange(), (logic::TimeRange{0.0, 1.5}));
+    charts->followLive();
+    EXPECT_EQ(charts->shownRunId(), 2);
+    EXPECT_EQ(charts->shownRange(), (logic::TimeRange{8.0 - 60, 8.0}));
 }
