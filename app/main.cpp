@@ -6,6 +6,7 @@
 #include "window/editorcontrols.h"
 #include "workshop/commandline.h"
 #include "workshop/comparedialog.h"
+#include "workshop/fileview.h"
 #include "workshop/help.h"
 #include "workshop/installationreport.h"
 #include "workshop/jobtools.h"
@@ -200,6 +201,48 @@ int runWithoutWindow(int &argc, char *argv[], const StartOptions &options, int *
     return status;
 }
 
+// --view: a file shown without a link, to the end of its window. The window the calibration
+// window's tools are made around is never shown: nothing connects.
+int runViewer(int &argc, char *argv[], const QString &path)
+{
+    QApplication app(argc, argv);
+
+    ControlLoader controls;
+    QString error;
+    if (!controls.load(&error)) {
+        makeMessageBox(QMessageBox::Critical, QStringLiteral("Orvane"), error, QMessageBox::Ok,
+                       nullptr)
+            ->exec();
+        return 1;
+    }
+    MainWindow window(controls);
+    if (!window.isReady()) {
+        makeMessageBox(QMessageBox::Critical, QStringLiteral("Orvane"), window.loadError(),
+                       QMessageBox::Ok, nullptr)
+            ->exec();
+        return 1;
+    }
+    WorkshopTools tools(window);
+    MessageBoxSink boxes(nullptr);
+    FileView view(tools.charts(), boxes);
+    bool refused = false;
+    // Said on standard error too, for whoever started it from a terminal or a script; the box
+    // has been closed by then.
+    QObject::connect(&view, &FileView::failed, &app, [&refused](const QString &why) {
+        refused = true;
+        std::fputs(terminalLine(QStringLiteral("orvane: ") + why).constData(), stderr);
+        QCoreApplication::exit(1);
+    });
+    view.open(path);
+    if (refused)
+        return 1;
+    // A dialog closed with Escape is only hidden, which does not count as the last window closed.
+    if (CompareDialog *comparison = view.comparison())
+        QObject::connect(comparison, &QDialog::finished, &app, [] { QCoreApplication::exit(0); });
+    const int status = QCoreApplication::exec();
+    return refused ? 1 : status;
+}
+
 // The window's run, to its end. `endedBy` tells the signal that ended it (0: none).
 int runWindow(int &argc, char *argv[], const StartOptions &options, int *endedBy)
 {
@@ -258,6 +301,9 @@ int main(int argc, char *argv[])
         std::fputs(commandLine.error.toLocal8Bit().constData(), stderr);
         return commandLine.exitCode;
     }
+
+    if (commandLine.options->view)
+        return runViewer(argc, argv, *commandLine.options->view);
 
     int endedBy = 0;
     const int status = commandLine.options->windowless()

@@ -21,6 +21,7 @@ packages=(
   dpkg-dev file # the .deb (CPack): dpkg-shlibdeps works out its dependencies
   help2man      # the programs' man pages, written from their --help
   lintian appstream # the package check: Debian's rules and the AppStream metainfo
+  desktop-file-utils shared-mime-info # the desktop entries and the calibration file's type checked
 )
 
 missing=()

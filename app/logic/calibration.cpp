@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <tuple>
+#include <utility>
 
 namespace logic {
 namespace {
@@ -226,6 +227,36 @@ std::optional<Calibration> reportedCalibration(EcuFrame liveFrame,
         c.settings.push_back(std::move(v));
     }
     return c;
+}
+
+std::optional<SettingValue> settingOfFrame(EcuFrame liveFrame,
+                                           std::span<const std::uint8_t> tableFrame,
+                                           const protocol::HostFrame &frame)
+{
+    const auto parsed = protocol::parseHostFrame(frame);
+    if (!parsed || parsed->kind != protocol::ParsedHostFrame::Kind::Parameter)
+        return std::nullopt;
+    std::array<std::uint8_t, protocol::kEcuFrameSize> live{};
+    std::copy(liveFrame.begin(), liveFrame.end(), live.begin());
+    std::vector<std::uint8_t> table(tableFrame.begin(), tableFrame.end());
+    const std::array<std::uint8_t, 2> bytes{parsed->first, parsed->second};
+    for (int i = 0; i < parsed->width; ++i) {
+        const int p = parsed->position + i;
+        const auto byte = bytes[static_cast<std::size_t>(i)];
+        if (p >= 1 && p <= kLastLivePosition)
+            live[static_cast<std::size_t>(protocol::liveOffset(p))] = byte;
+        else if (p >= 33 && p <= 59 && table.size() >= protocol::kEcuFrameSize)
+            table[static_cast<std::size_t>(protocol::tableOffset(p))] = byte;
+        else
+            return std::nullopt;
+    }
+    const auto unit = reportedCalibration(live, table);
+    if (!unit)
+        return std::nullopt;
+    for (const SettingValue &v : unit->settings)
+        if (v.position == parsed->position && std::cmp_equal(v.bytes.size(), parsed->width))
+            return v;
+    return std::nullopt;
 }
 
 std::array<std::uint8_t, protocol::kEcuFrameSize> liveFrameOf(const Calibration &c)

@@ -93,6 +93,14 @@ struct Calibration
 std::optional<Calibration> reportedCalibration(EcuFrame liveFrame,
                                                std::span<const std::uint8_t> tableFrame);
 
+// The setting a parameter frame sets on a unit that reported `liveFrame` (and `tableFrame`,
+// empty when none came), with its label and the value the window shows once the unit holds the
+// frame's bytes. Nothing when the frame is no parameter frame, the unit is not known, or the
+// frame sets no whole setting of it (a table cell while no table frame came).
+std::optional<SettingValue> settingOfFrame(EcuFrame liveFrame,
+                                           std::span<const std::uint8_t> tableFrame,
+                                           const protocol::HostFrame &frame);
+
 // The frames that would report `c`: a live frame with its model byte and positions 1 to 15 (no
 // live values), and a table frame when its table was read (otherwise empty).
 std::array<std::uint8_t, protocol::kEcuFrameSize> liveFrameOf(const Calibration &c);

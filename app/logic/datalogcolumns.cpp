@@ -99,6 +99,26 @@ std::string parameterSent(const protocol::HostFrame &frame)
     return "parameter " + std::to_string(parsed->position) + " = " + std::to_string(value);
 }
 
+std::string settingSent(std::string_view label, std::string_view shown)
+{
+    return std::string(label) + " = " + std::string(shown);
+}
+
+std::string program(std::string_view nameAndVersion)
+{
+    return "program: " + std::string(nameAndVersion);
+}
+
+std::string port(int port, bool connected)
+{
+    return "port " + std::to_string(port) + (connected ? " (connected)" : " (not connected)");
+}
+
+std::string lot(std::string_view lotCaption)
+{
+    return std::string(lotCaption);
+}
+
 } // namespace datalogevent
 
 } // namespace logic

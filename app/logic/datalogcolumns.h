@@ -97,6 +97,14 @@ std::string linkLost(std::string_view cause);                // "link lost: repl
 std::string linkLost(LossCause cause);                       // the words are the file's: fixed
 std::string identified(std::string_view modelLine);          // "Model: VR-606 (Ignition)"
 std::string parameterSent(const protocol::HostFrame &frame); // "parameter 3 = 662"
+// A parameter frame by the setting it sets, as the window labels and shows it: "Ad/RPM = 101",
+// "Max RPM = 6500.0 (r/min)". parameterSent() when the setting is not known.
+std::string settingSent(std::string_view label, std::string_view shown);
+// The rows that open every log, whenever it starts: the program and its version, the port and
+// whether it is connected, and the unit with its lot date once one is identified.
+std::string program(std::string_view nameAndVersion); // "program: Orvane 1.0.0"
+std::string port(int port, bool connected);           // "port 1 (connected)"
+std::string lot(std::string_view lotCaption);         // "LOT: 2024-03-21", the window's caption
 inline constexpr std::string_view kWrite = "write";
 inline constexpr std::string_view kSwitch = "switch";
 

@@ -806,6 +806,7 @@ void ChartWindow::onOpeningEnded(Opening *opening)
     }
     if (!log.history) {
         m_messages->warn(tr("Charts"), log.error);
+        emit openingFailed(log.error);
         emit openingFinished(false);
         return;
     }

@@ -161,6 +161,9 @@ public:
 signals:
     // An opening begun by beginOpening() ended: shown, or not (it failed or was canceled).
     void openingFinished(bool opened);
+    // It ended because the file cannot be read or charted (not canceled): `why`, as the message
+    // sink was told it. Emitted once the sink's message was taken, before openingFinished.
+    void openingFailed(const QString &why);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

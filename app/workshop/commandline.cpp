@@ -11,6 +11,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -153,6 +155,18 @@ std::vector<OptionEntry> optionTable()
                          options.report = value;
                          return QString();
                      }});
+    table.push_back({QCommandLineOption(QStringLiteral("view"),
+                                        translated("Show FILE without connecting: a datalog "
+                                                   "(CSV) in the chart window, a calibration "
+                                                   "file (.orvcal) in a comparison with no ECU. "
+                                                   "Goes with no other option."),
+                                        QStringLiteral("FILE")),
+                     [](const QString &value, StartOptions &options) {
+                         if (value.isEmpty())
+                             return translated("--view takes a file name.");
+                         options.view = value;
+                         return QString();
+                     }});
     table.push_back({QCommandLineOption(QStringLiteral("quiet"),
                                         translated("With --save, --restore or --report: print "
                                                    "only the errors, not a line per step.")),
@@ -277,6 +291,14 @@ QString helpText(const QString &program, const QString &description,
 // Why the options given do not go together, or empty.
 QString combinationProblem(const StartOptions &options)
 {
+    if (options.view) {
+        // A file is looked at without a link: nothing else of a run applies to it.
+        if (options.port || options.connect || options.datalog || options.capture ||
+            options.overwrite || options.save || options.restore || options.write ||
+            options.quiet || options.job || options.jobsDatabase || options.report)
+            return translated("--view goes with no other option: it shows a file without "
+                              "connecting.");
+    }
     if (options.save && options.restore)
         return translated("--save and --restore do not go together; run the program once for "
                           "each.");
@@ -311,6 +333,17 @@ QString usageError(const QString &program, const QString &what)
 
 QString recordingFilesProblem(const StartOptions &options)
 {
+    if (options.view) {
+        const QString shown = QDir::toNativeSeparators(*options.view);
+        struct stat st
+        {
+        };
+        if (::stat(QFile::encodeName(*options.view).constData(), &st) != 0)
+            return translated("--view: %1: %2.")
+                .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
+        if (S_ISDIR(st.st_mode))
+            return translated("--view: %1 is a folder, not a file.").arg(shown);
+    }
     if (options.report) {
         if (QString why =
                 saveFileProblem(QStringLiteral("report"), *options.report, options.overwrite);

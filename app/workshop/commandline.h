@@ -26,6 +26,9 @@ struct StartOptions
     // --report FILE: without a window, the job's installation report is written at the end.
     std::optional<QString> report{};
 
+    // --view FILE: a datalog or a calibration file shown without a link, and nothing else.
+    std::optional<QString> view{};
+
     bool windowless() const { return save || restore || report; }
 };
 
@@ -49,7 +52,8 @@ inline constexpr int kDefaultPort = 1;
 // Why the files of --datalog and --capture cannot be used as given, empty when they can: a
 // file that exists (without --overwrite; a named pipe or a device is written to, not
 // replaced), a folder, or both options naming the same file, however it is spelled; and the
-// file of --save when it exists (without --overwrite), is a folder or is no regular file.
+// file of --save when it exists (without --overwrite), is a folder or is no regular file; the
+// file of --view when there is none or it is a folder (what it holds is judged once it is read).
 QString recordingFilesProblem(const StartOptions &options);
 
 // `arguments` as the program got them, its own name first. Every option is listed in one

@@ -1,12 +1,19 @@
 #include "workshop/datalog.h"
 
+#include "calibration/calibrationfile.h"
 #include "link/mscom.h"
+#include "logic/calibration.h"
 #include "logic/datalogcolumns.h"
+#include "logic/livedecode.h"
 #include "protocol/models.h"
 #include "record/datalogcsv.h"
 #include "window/caption.h"
+#include "window/form.h"
 #include "workshop/mainwindow.h"
 
+#include <QComboBox>
+
+#include <span>
 #include <utility>
 
 Datalog::Datalog(MainWindow &window, QObject *parent) : QObject(parent), m_window(window)
@@ -31,15 +38,20 @@ Datalog::Datalog(MainWindow &window, QObject *parent) : QObject(parent), m_windo
     // The receive path's reports come in the middle of a decode: each slot only writes a row.
     LinkEvents &events = window.events();
     connect(&events, &LinkEvents::liveFrame, this, &Datalog::onLiveFrame);
+    connect(&events, &LinkEvents::tableFrame, this,
+            [this](const EcuFrameBytes &frame) { m_table = frame; });
     connect(&events, &LinkEvents::unitIdentified, this, [this](std::uint8_t modelByte) {
+        forgetUnit();
         if (!logging(true))
             return;
-        if (const auto model = protocol::modelByByte(modelByte))
+        if (const auto model = protocol::modelByByte(modelByte)) {
             logEvent(logic::datalogevent::identified(model->modelLine));
+            m_lotDue = true;
+        }
     });
     connect(&events, &LinkEvents::parameterSent, this, [this](const protocol::HostFrame &frame) {
         if (logging(false))
-            logEvent(logic::datalogevent::parameterSent(frame));
+            logEvent(sentText(frame));
     });
 
     LinkSession &session = window.session();
@@ -48,10 +60,12 @@ Datalog::Datalog(MainWindow &window, QObject *parent) : QObject(parent), m_windo
             logEvent(logic::datalogevent::connect(m_window.serial().commPort()));
     });
     connect(&session, &LinkSession::connectFailed, this, [this](const QString &description) {
+        forgetUnit();
         if (logging(false))
             logEvent(logic::datalogevent::connectFailed(description.toStdString()));
     });
     connect(&session, &LinkSession::linkLost, this, [this](logic::LossCause cause) {
+        forgetUnit();
         if (logging(false))
             logEvent(logic::datalogevent::linkLost(cause));
     });
@@ -84,7 +98,10 @@ bool Datalog::start(const QString &path, QString *error, StartAt when)
     m_rows = 0;
     m_waitingForFrame = when == StartAt::FirstFrame;
     m_startMs = m_clocks.monotonicMs();
+    m_lotDue = false;
     m_running = true;
+    if (!m_waitingForFrame)
+        logOpening();
     emit runningChanged(true);
     return true;
 }
@@ -106,8 +123,44 @@ bool Datalog::logging(bool frameAccepted)
             return false;
         m_waitingForFrame = false;
         m_startMs = m_clocks.monotonicMs();
+        logOpening();
     }
     return true;
+}
+
+void Datalog::logOpening()
+{
+    logEvent(logic::datalogevent::program(CalibrationFile::programName().toStdString()));
+    MSCom &serial = m_window.serial();
+    // Not connected, the port is the one Connect would open.
+    const int port = serial.portOpen()
+                         ? serial.commPort()
+                         : m_window.form().ComPort->currentIndex() + MSCom::kFirstPort;
+    logEvent(logic::datalogevent::port(port, serial.portOpen()));
+    if (!m_live)
+        return; // the unit is named when it is identified
+    if (const auto model = protocol::modelByByte((*m_live)[1]))
+        logEvent(logic::datalogevent::identified(model->modelLine));
+    logEvent(logic::datalogevent::lot(logic::lotCaption(protocol::word(*m_live, 17, 16))));
+}
+
+void Datalog::forgetUnit()
+{
+    m_live.reset();
+    m_table.reset();
+    m_lotDue = false;
+}
+
+std::string Datalog::sentText(const protocol::HostFrame &frame) const
+{
+    if (m_live) {
+        const std::span<const std::uint8_t> table =
+            m_table ? std::span<const std::uint8_t>(*m_table) : std::span<const std::uint8_t>();
+        const auto setting = logic::settingOfFrame(*m_live, table, frame);
+        if (setting && !setting->shown.empty())
+            return logic::datalogevent::settingSent(setting->label, setting->shown);
+    }
+    return logic::datalogevent::parameterSent(frame);
 }
 
 double Datalog::elapsedSeconds() const
@@ -127,8 +180,11 @@ void Datalog::logEvent(std::string_view event)
 
 void Datalog::onLiveFrame(const logic::LiveFrame &frame)
 {
+    m_live = frame.bytes;
     if (!logging(true))
         return;
+    if (std::exchange(m_lotDue, false))
+        logEvent(logic::datalogevent::lot(frame.values.lotCaption));
     // The values the window has just shown.
     m_writer.append(datalogValueRecord(m_clocks.wall(), elapsedSeconds(), frame.values));
     ++m_rows;

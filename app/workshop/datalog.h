@@ -10,14 +10,19 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
+#include <string>
 
 class MainWindow;
 
 // The window's datalog: one CSV row (record/datalogcsv.h) for every live frame the window
 // accepts and shows, and one for every event of the link between them: connect, a failed
-// connect, link lost, the unit identified, a parameter sent, Write, the switch. It keeps running
-// across link losses and reconnects until it is stopped. A file that cannot be written stops it
-// with one message; the link never notices.
+// connect, link lost, the unit identified with its lot date, a setting sent (by its name and
+// value as the window shows them), Write, the switch. Whenever it starts, its first rows name
+// the program's version, the port and, once known, the unit and its lot date, so that a log
+// started on a running link says what it is about. It keeps running across link losses and
+// reconnects until it is stopped. A file that cannot be written stops it with one message; the
+// link never notices.
 //
 // Attach it to the window once; start and stop it as often as wanted.
 class Datalog : public QObject
@@ -72,6 +77,11 @@ private:
     void logEvent(const QString &event);
     void logEvent(std::string_view event);
     void onLiveFrame(const logic::LiveFrame &frame);
+    // The rows that open the log, as its clock starts.
+    void logOpening();
+    // The unit reporting now; forgotten when the link goes or another unit answers.
+    void forgetUnit();
+    std::string sentText(const protocol::HostFrame &frame) const;
 
     MainWindow &m_window;
     LogFileWriter m_writer;
@@ -81,4 +91,7 @@ private:
     bool m_waitingForFrame = false;
     qint64 m_startMs = 0;
     qint64 m_rows = 0;
+    std::optional<logic::FrameBytes> m_live;  // the identified unit's last live frame
+    std::optional<logic::FrameBytes> m_table; // its table frame, once one came
+    bool m_lotDue = false; // the unit's model is logged; its lot date comes with its first frame
 };

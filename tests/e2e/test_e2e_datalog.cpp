@@ -4,6 +4,7 @@
 
 #include "e2efixture.h"
 
+#include "calibration/calibrationfile.h"
 #include "logic/datalogcolumns.h"
 #include "record/datalogcsv.h"
 #include "record/linecapture.h"
@@ -18,6 +19,10 @@ namespace {
 // idle.
 constexpr qint64 kRows = 40;
 constexpr int kPatienceMs = 20000;
+// The rows before the first live frame of a log started before Connect: the program and the
+// port that open it, then connect, the model and the lot date.
+constexpr std::size_t kOpeningRows = 2;
+constexpr std::size_t kEventRows = kOpeningRows + 3;
 
 std::size_t columnIndex(std::string_view name)
 {
@@ -128,16 +133,21 @@ TEST_P(EachUnitLogged, RowsHoldTheSimulatorsValuesAndWhatTheGaugesShow)
     const DatalogTable table = finish(log);
 
     EXPECT_EQ(firstLine(path), datalogHeaderRecord());
-    ASSERT_GE(table.rowCount(), static_cast<std::size_t>(kRows) + 2);
-    EXPECT_EQ(table.event[0], QStringLiteral("connect port 1"));
-    EXPECT_EQ(table.event[1], QString::fromLatin1(unit.modelLine));
+    ASSERT_GE(table.rowCount(), static_cast<std::size_t>(kRows) + kEventRows);
+    const std::vector<QString> events(
+        table.event.begin(), table.event.begin() + static_cast<std::ptrdiff_t>(kEventRows));
+    EXPECT_EQ(events,
+              (std::vector<QString>{QStringLiteral("program: ") + CalibrationFile::programName(),
+                                    QStringLiteral("port 1 (not connected)"),
+                                    QStringLiteral("connect port 1"),
+                                    QString::fromLatin1(unit.modelLine), form().LabLot->text()}));
 
     const auto value = [&](std::string_view column, std::size_t row) {
         return table.values[columnIndex(column)][row];
     };
     double elapsed = 0;
     std::size_t rows = 0;
-    for (std::size_t r = 2; r < table.rowCount(); ++r) {
+    for (std::size_t r = kEventRows; r < table.rowCount(); ++r) {
         SCOPED_TRACE(r);
         EXPECT_TRUE(table.event[r].isEmpty()) << table.event[r].toStdString();
         EXPECT_TRUE(QDateTime::fromString(table.time[r], Qt::ISODateWithMs).isValid())
@@ -208,9 +218,10 @@ TEST_F(DatalogEndToEnd, AReplayedCaptureShowsTheSameValuesAgain)
     const DatalogTable again = finish(replayed);
 
     // The same events and, row by row, the same values; only the times differ.
-    ASSERT_GE(original.rowCount(), static_cast<std::size_t>(kRows) + 2);
-    ASSERT_GE(again.rowCount(), static_cast<std::size_t>(kRows) + 2);
-    for (std::size_t r = 0; r < static_cast<std::size_t>(kRows) + 2; ++r) {
+    // The port's row says whether the link was up as each log started: it was not for the first.
+    ASSERT_GE(original.rowCount(), static_cast<std::size_t>(kRows) + kEventRows);
+    ASSERT_GE(again.rowCount(), static_cast<std::size_t>(kRows) + kEventRows);
+    for (std::size_t r = kOpeningRows; r < static_cast<std::size_t>(kRows) + kEventRows; ++r) {
         SCOPED_TRACE(r);
         EXPECT_EQ(again.event[r], original.event[r]) << again.event[r].toStdString();
         for (std::size_t c = 0; c < logic::kDatalogColumns.size(); ++c)
@@ -219,7 +230,8 @@ TEST_F(DatalogEndToEnd, AReplayedCaptureShowsTheSameValuesAgain)
                 << original.values[c][r] << " recorded";
     }
     // The values moved while recorded: the comparison above compared something.
-    std::set<double> speeds(original.values[0].begin() + 2, original.values[0].end());
+    std::set<double> speeds(original.values[0].begin() + static_cast<std::ptrdiff_t>(kEventRows),
+                            original.values[0].end());
     EXPECT_GT(speeds.size(), 5u);
 
     // The simulator logged what the tool sent while it replayed.

@@ -251,6 +251,81 @@ TEST(Calibration, TheUnitLinesAndTheTable)
     EXPECT_FALSE(reportedCalibration(FrameBuilder(5).frame(), {})) << "an unknown model byte";
 }
 
+// A parameter frame is named by the setting it sets and the value the window shows once the
+// unit reports the frame's bytes, for every setting of every kind of unit: the log of an edit
+// reads as the window read.
+TEST(Calibration, AParameterFrameIsNamedByItsSettingAndTheValueShown)
+{
+    struct Case
+    {
+        const char *what;
+        Unit before;
+        Unit after; // the same unit holding other values
+    };
+    const auto otherIgnition = [](int modelByte) {
+        return ignition(modelByte)
+            .at(1, 120 + 200, 2)
+            .at(3, 101 + 512, 2)
+            .at(5, 1500 + (modelByte == 4 ? 24832 : 38400), 2)
+            .at(7, 1100, 2)
+            .at(9, 900, 2)
+            .at(11, 9)
+            .at(12, 0x73)
+            .at(14, kLot + 1, 2);
+    };
+    const auto otherAirFuel = [](int modelByte) {
+        Unit u = airFuel(modelByte, 252).withTable();
+        u.at(1, 140).at(2, 80).at(3, 210).at(4, 12).at(5, 130).at(6, 70);
+        u.at(7, 2800, 2).at(9, 2400, 2).at(11, 220).at(13, 60).at(14, kLot + 2, 2);
+        u.at(cellPosition(3), 4000, 2).at(cellPosition(10), 100).at(57, 2600, 2).at(59, 60);
+        return u;
+    };
+    const Case cases[] = {
+        {"6-cyl ignition", ignition(6), otherIgnition(6)},
+        {"4-cyl ignition", ignition(4), otherIgnition(4)},
+        {"A/F in turbo mode with its table", airFuel(16, 252).withTable(), otherAirFuel(16)},
+    };
+    for (const Case &c : cases) {
+        const Calibration before = c.before.reported();
+        const Calibration after = c.after.reported();
+        const std::vector<std::uint8_t> table = c.before.table();
+        int named = 0;
+        for (const SettingValue &v : after.settings) {
+            SCOPED_TRACE(std::string(c.what) + ", " + v.key);
+            protocol::ParamBytes image{};
+            for (std::size_t i = 0; i < v.bytes.size(); ++i)
+                image[static_cast<std::size_t>(v.position) + i] = v.bytes[i];
+            const auto frame = protocol::parameterFrame(after.unit.modelCode, v.position, image);
+            const auto setting = settingOfFrame(c.before.live(), table, frame);
+            ASSERT_TRUE(setting);
+            EXPECT_EQ(*setting, v);
+            named += before.find(v.key)->shown != v.shown ? 1 : 0;
+        }
+        EXPECT_GE(named, 8) << c.what << ": the values named are the new ones, not the old";
+    }
+
+    const Unit ign = ignition(6);
+    const Unit af = airFuel(16, 252); // in turbo mode, but no table frame came
+    const protocol::ParamBytes image{};
+    struct Unnamed
+    {
+        const char *what;
+        logic::EcuFrame live;
+        protocol::HostFrame frame;
+    };
+    const Unnamed unnamed[] = {
+        {"a command frame", ign.live(), protocol::commandFrame(0x1A)},
+        {"not a host frame", ign.live(), hostFrame({0x55, 1, 3, 0, 0, 0})},
+        {"a position no setting starts at", ign.live(), protocol::parameterFrame(6, 2, image)},
+        {"a table cell without the table frame", af.live(),
+         protocol::parameterFrame(2, cellPosition(3), image)},
+        {"a position outside the frames", ign.live(), protocol::parameterFrame(6, 20, image)},
+        {"an unknown unit", FrameBuilder(5).frame(), protocol::parameterFrame(6, 3, image)},
+    };
+    for (const Unnamed &u : unnamed)
+        EXPECT_FALSE(settingOfFrame(u.live, {}, u.frame)) << u.what;
+}
+
 TEST(Calibration, CheckRefusesWhatTheBytesDoNotSay)
 {
     const Calibration ign = ignition(6).reported();

@@ -135,6 +135,12 @@ TEST(DatalogColumns, EventWords)
     EXPECT_EQ(datalogevent::identified("Model: VR-404 (A/F)"), "Model: VR-404 (A/F)");
     EXPECT_EQ(datalogevent::kWrite, "write");
     EXPECT_EQ(datalogevent::kSwitch, "switch");
+    EXPECT_EQ(datalogevent::program("Orvane 1.2.3"), "program: Orvane 1.2.3");
+    EXPECT_EQ(datalogevent::port(2, true), "port 2 (connected)");
+    EXPECT_EQ(datalogevent::port(1, false), "port 1 (not connected)");
+    EXPECT_EQ(datalogevent::lot("LOT: 2024-03-21"), "LOT: 2024-03-21");
+    EXPECT_EQ(datalogevent::settingSent("Ad/RPM", "101"), "Ad/RPM = 101");
+    EXPECT_EQ(datalogevent::settingSent("Max RPM", "6500.0 (r/min)"), "Max RPM = 6500.0 (r/min)");
 
     struct Case
     {

@@ -83,6 +83,8 @@ TEST(CommandLine, OptionsAndUsageErrors)
         {args({"-h", "--port", "9"}), std::nullopt, false, 0, "--connect"},
         {args({"--help"}), std::nullopt, false, 0, "--overwrite"},
         {args({"--overwrite"}), std::nullopt, false, -1, ""},
+        {args({"--view"}), std::nullopt, false, 2, "Missing value after '--view'"},
+        {args({"--help"}), std::nullopt, false, 0, "--view <FILE>"},
     };
     // As the program names itself; the test program's own name comes back afterwards.
     const QString name = QCoreApplication::applicationName();
@@ -233,6 +235,23 @@ const RecordingCase kRecordingCases[] = {
     {{"--report", "@/sub", "--job", "VR1", "--overwrite"}, 2, "--report: @/sub is a folder"},
     {{"--report", "@/x.pdf", "--job", "VR1", "--save", "@/./x.pdf"}, 2, "name the same file"},
     {{"--report", "@/x.pdf", "--job", "VR1", "--save", "@/y.orvcal"}, -1, ""},
+    // A file to look at must be there; what it holds is judged once it is read, in its window.
+    {{"--view", "@/old.csv"}, -1, ""},
+    {{"--view=@/soft.csv"}, -1, ""},
+    {{"--view", "@/pipe"}, -1, ""},
+    {{"--view", "@/missing.csv"}, 2, "--view: @/missing.csv: No such file or directory."},
+    {{"--view", "@/dangling.csv"}, 2, "--view: @/dangling.csv: No such file or directory."},
+    {{"--view", "@/sub"}, 2, "--view: @/sub is a folder, not a file."},
+    {{"--view", ""}, 2, "--view takes a file name."},
+    {{"--view", "@/old.csv", "--view", "@/soft.csv"}, 2, "--view is given more than once."},
+    {{"--view", "@/old.csv", "--port", "2"}, 2, "--view goes with no other option"},
+    {{"--connect", "--view", "@/old.csv"}, 2, "--view goes with no other option"},
+    {{"--view", "@/old.csv", "--datalog", "@/new.csv"}, 2, "--view goes with no other option"},
+    {{"--view", "@/old.csv", "--capture", "@/new.txt"}, 2, "--view goes with no other option"},
+    {{"--view", "@/old.csv", "--overwrite"}, 2, "--view goes with no other option"},
+    {{"--view", "@/old.csv", "--save", "@/new.orvcal"}, 2, "--view goes with no other option"},
+    {{"--view", "@/old.csv", "--restore", "@/old.csv"}, 2, "--view goes with no other option"},
+    {{"--view", "@/old.csv", "--job", "VR1"}, 2, "--view goes with no other option"},
 };
 
 // The folder the cases name: an earlier run's file with a hard and a symbolic link to it, a
@@ -283,6 +302,14 @@ TEST(CommandLine, RecordingFilesThatExistOrCoincideAreRefused)
         EXPECT_TRUE(line.error.contains(QString::fromUtf8(c.says).replace('@', dir.path())))
             << line.error.toStdString();
     }
+    // --view hands its file to the viewer as given, with no window of the link's.
+    const QString viewed = dir.filePath(QStringLiteral("old.csv"));
+    const CommandLine view =
+        readCommandLine({QStringLiteral("orvane"), QStringLiteral("--view"), viewed});
+    ASSERT_TRUE(view.options);
+    EXPECT_EQ(view.options->view, viewed);
+    EXPECT_FALSE(view.options->windowless());
+    EXPECT_FALSE(readCommandLine(args({})).options->view);
     // Nothing was touched on the way.
     QFile old(dir.filePath(QStringLiteral("old.csv")));
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));

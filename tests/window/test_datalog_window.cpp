@@ -4,6 +4,7 @@
 
 #include "windowfixture.h"
 
+#include "calibration/calibrationfile.h"
 #include "logic/datalogcolumns.h"
 #include "protocol/temperature.h"
 #include "record/datalogcsv.h"
@@ -11,6 +12,7 @@
 #include "workshop/datalog.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -88,6 +90,16 @@ protected:
         return out;
     }
 
+    // The event rows that open every log: the program and the port.
+    static std::vector<std::string> opening(bool connected)
+    {
+        return {logic::datalogevent::program(CalibrationFile::programName().toStdString()),
+                logic::datalogevent::port(1, connected)};
+    }
+
+    // The lot date as the window shows it now.
+    std::string lotShown() { return form().LabLot->text().toStdString(); }
+
     std::unique_ptr<Datalog> datalog;
     qint64 monotonicMs = 0;
 
@@ -128,6 +140,8 @@ TEST_F(DatalogTest, EachUnitsRowsHoldWhatItsWindowShows)
                         logic::formatValue(logic::UnitKind::Seconds, monotonicMs / 1000.0)) +
                     QLatin1Char(',') + cells + QStringLiteral("\r\n");
     };
+    for (const std::string &event : opening(false))
+        row(QStringLiteral(",,,,,,,,,") + QString::fromStdString(event));
     for (const Unit &unit : units) {
         monotonicMs += 1000;
         connectLink();
@@ -138,6 +152,7 @@ TEST_F(DatalogTest, EachUnitsRowsHoldWhatItsWindowShows)
         receive(f.bytes());
         ASSERT_TRUE(form().Pic1->isVisible()) << unit.modelLine;
         row(QStringLiteral(",,,,,,,,,%1").arg(QString::fromLatin1(unit.modelLine)));
+        row(QStringLiteral(",,,,,,,,,%1").arg(QString::fromStdString(lotShown())));
         row(unit.values + QLatin1Char(','));
         monotonicMs += 200;
         timers.fire(form().TimOut);
@@ -196,16 +211,20 @@ TEST_F(DatalogTest, TheLinksEventsComeBetweenTheRows)
     connectLink();
     receive(liveFrame(16).byte(19, 255).bytes());
 
+    const std::string lot = lotShown();
     const QString text = finish(datalog, file);
-    const std::vector<std::string> expected = {
+    std::vector<std::string> expected = opening(false);
+    const std::vector<std::string> after = {
         "connect port 1",
         "Model: VR-606 (Ignition)",
+        lot,
         "",
         "switch",
         "Model: VR-404 (Ignition)",
+        lot,
         "",
         "",
-        "parameter 3 = 612",
+        "Ad/RPM = 100",
         "write",
         "connect port 1",
         "link lost: reply time-out",
@@ -220,8 +239,10 @@ TEST_F(DatalogTest, TheLinksEventsComeBetweenTheRows)
         "connect failed: no such device, or it is busy",
         "connect port 1",
         "Model: VR-606 (A/F)",
+        lot,
         "",
     };
+    expected.insert(expected.end(), after.begin(), after.end());
     EXPECT_EQ(events(text), expected) << text.toStdString();
 }
 
@@ -242,12 +263,16 @@ TEST_F(DatalogTest, StartedForTheFirstFrameItLogsFromThatFrameOn)
     monotonicMs = 7040;
     receive(liveFrame(6).bytes());
 
+    const std::string lot = lotShown();
+    const QString text = finish(datalog, file);
+    std::vector<std::string> expected = opening(true);
+    for (const char *event : {"Model: VR-606 (Ignition)", lot.c_str(), "", ""})
+        expected.emplace_back(event);
+    EXPECT_EQ(events(text), expected);
     QString error;
-    const auto table = parseDatalog(finish(datalog, file).toUtf8(), &error);
+    const auto table = parseDatalog(text.toUtf8(), &error);
     ASSERT_TRUE(table) << error.toStdString();
-    EXPECT_EQ(table->event, (std::vector<QString>{QStringLiteral("Model: VR-606 (Ignition)"),
-                                                  QString(), QString()}));
-    EXPECT_EQ(table->elapsed, (std::vector<double>{0.0, 0.0, 0.04}));
+    EXPECT_EQ(table->elapsed, (std::vector<double>{0.0, 0.0, 0.0, 0.0, 0.0, 0.04}));
 }
 
 TEST_F(DatalogTest, AFullDiskStopsTheLogAndTheLinkGoesOn)
@@ -313,13 +338,74 @@ TEST_F(DatalogTest, StartedAgainEachFileHasItsOwnRows)
         states.push_back(args.at(0).toBool());
     EXPECT_EQ(states, (std::vector<bool>{true, false, true, false}));
 
-    auto done = std::move(datalog);
-    done.reset();
-    QString error;
-    const auto one = readDatalog(first, &error);
-    const auto two = readDatalog(second, &error);
-    ASSERT_TRUE(one && two) << error.toStdString();
-    EXPECT_EQ(one->event.size(), 2u);
-    EXPECT_EQ(one->event.front(), QStringLiteral("Model: VR-606 (Ignition)"));
-    EXPECT_EQ(two->event, (std::vector<QString>{QString(), QString()}));
+    const std::string lot = lotShown();
+    const QString one = finish(datalog, first);
+    QFile f(second);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QString two = QString::fromUtf8(f.readAll());
+    std::vector<std::string> expected = opening(true);
+    for (const char *event : {"Model: VR-606 (Ignition)", lot.c_str(), ""})
+        expected.emplace_back(event);
+    EXPECT_EQ(events(one), expected);
+    // Started while the unit streams, the second log names it before its first row.
+    expected.emplace_back("");
+    EXPECT_EQ(events(two), expected);
+}
+
+// An edit is logged by the setting's name and the value the window shows once the unit holds
+// it, for settings of one byte and of two, of both kinds of unit and the calendar's lot date.
+TEST_F(DatalogTest, AnEditIsLoggedAsTheWindowShowsTheSetting)
+{
+    struct Edit
+    {
+        int modelByte;
+        int position;
+        std::vector<std::uint8_t> bytes;
+        std::function<QString()> shown; // the window's caption once the unit reports the bytes
+    };
+    const auto caption = [this](QLabel *Form::*label) {
+        return [this, label] { return (form().*label)->text(); };
+    };
+    const Edit edits[] = {
+        {6, 3, {0x02, 0x65}, caption(&Form::Lab_AdRPM)},
+        {6, 9, {0x03, 0x84}, caption(&Form::Lab_MaxRPM)},
+        {6, 11, {9}, caption(&Form::Lab_AdLoad)},
+        {16, 1, {140}, caption(&Form::Lab_AfSet)},
+        {16, 7, {0x0A, 0xF0}, caption(&Form::Lab_RatedRPM)},
+        {6, 14, {0x30, 0x76}, [this] { return form().LabLot->text(); }},
+    };
+    const QString file = path("edits.csv");
+    start(file);
+    std::vector<std::string> expected;
+    for (const Edit &e : edits) {
+        connectLink();
+        receive(liveFrame(e.modelByte).bytes());
+        for (std::size_t i = 0; i < e.bytes.size(); ++i)
+            state().ParamImage[static_cast<std::size_t>(e.position) + i] = e.bytes[i];
+        state().PendingWrite[static_cast<std::size_t>(e.position)] = true;
+        const auto sentBefore = parameterFramesSent().size();
+        receive(liveFrame(e.modelByte).bytes());
+        ASSERT_EQ(parameterFramesSent().size(), sentBefore + 1) << e.position;
+        FrameBuilder reported = liveFrame(e.modelByte);
+        for (std::size_t i = 0; i < e.bytes.size(); ++i)
+            reported.byte(
+                static_cast<std::size_t>(protocol::liveOffset(e.position + static_cast<int>(i))),
+                e.bytes[i]);
+        receive(reported.bytes());
+        // "Max RPM: 6500.0 (r/min)" is logged as "Max RPM = 6500.0 (r/min)"; the lot date by its
+        // calendar's name.
+        QString shown = e.shown();
+        if (e.position == 14)
+            shown = QStringLiteral("Lot date = ") + shown.section(QLatin1Char(' '), -1);
+        else
+            shown.replace(QRegularExpression(QStringLiteral(" *: ")), QStringLiteral(" = "));
+        expected.push_back(shown.toStdString());
+        timers.fire(form().TimOut);
+    }
+    const QString text = finish(datalog, file);
+    std::vector<std::string> logged;
+    for (const std::string &event : events(text))
+        if (event.find(" = ") != std::string::npos)
+            logged.push_back(event);
+    EXPECT_EQ(logged, expected) << text.toStdString();
 }

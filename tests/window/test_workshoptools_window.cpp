@@ -174,8 +174,10 @@ TEST_F(WorkshopToolsTest, DatalogStartsAndStopsFromTheMenu)
     tools.reset(); // the file is complete once its writer is gone
     const QStringList lines =
         contents(path("run.csv")).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
-    // The header, the unit identified, three live rows.
-    EXPECT_EQ(lines.size(), 5) << lines.join(QLatin1Char('|')).toStdString();
+    // The header, the program and the port, the unit identified with its lot date, three live
+    // rows.
+    EXPECT_EQ(lines.size(), 8) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines[2].endsWith(QStringLiteral(",port 1 (connected)"))) << lines[2].toStdString();
     EXPECT_TRUE(warnings.empty());
 }
 
@@ -210,10 +212,10 @@ TEST_F(WorkshopToolsTest, CommandLineStartsTheCaptureAtOnceAndTheDatalogAtTheFir
     EXPECT_EQ(capture.count(QStringLiteral(" tx AA 55 48 07 16 64")), 1) << capture.toStdString();
     EXPECT_EQ(capture.count(QStringLiteral(" rx 55 06 ")), 2) << capture.toStdString();
     // The log waited for the first accepted frame: no connect row before it; the header, the
-    // unit identified and the two live rows.
+    // program and the port, the unit identified with its lot date and the two live rows.
     const QString log = contents(path("run.csv"));
     EXPECT_FALSE(log.contains(QStringLiteral("connect port"))) << log.toStdString();
-    EXPECT_EQ(log.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 4) << log.toStdString();
+    EXPECT_EQ(log.split(QStringLiteral("\r\n"), Qt::SkipEmptyParts).size(), 7) << log.toStdString();
 }
 
 TEST_F(WorkshopToolsTest, CommandLineWithAnUnwritableLogStartsNothing)
