@@ -1,6 +1,7 @@
 #include "workshop/calibrationtools.h"
 
 #include "calibration/calibrationfile.h"
+#include "calibration/settingtext.h"
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
 #include "host/slider.h"
@@ -193,6 +194,7 @@ void CalibrationTools::followRestore()
         m_dialog->setUnit(now);
     if (!restoring() || !now)
         return;
+    m_runLast = *now;
     m_run->onAcceptedFrame(m_window.linkState(), *now);
     if (m_run->phase() == logic::RestoreRun::Phase::Finished)
         endRestoreLater();
@@ -241,6 +243,22 @@ void CalibrationTools::endRestore()
     const logic::RestoreRun run = *m_run;
     m_run.reset();
     updateActions();
+    // What still differs from the file, as the unit last reported it (before the link went,
+    // when it went).
+    const QStringList differing = m_runWanted ? settingtext::lines(settingtext::differences(
+                                                    reported().value_or(m_runLast), *m_runWanted))
+                                              : QStringList();
+    const QString differingText = differing.isEmpty()
+                                      ? QString()
+                                      : QStringLiteral("\n\n") +
+                                            tr("Still different from %1:").arg(m_runFile) +
+                                            QLatin1Char('\n') + differing.join(QLatin1Char('\n'));
+    const auto outcome = [&](const QString &message) {
+        return differing.isEmpty()
+                   ? message
+                   : message + QLatin1Char(' ') +
+                         tr("Still different: %1").arg(differing.join(QStringLiteral("; ")));
+    };
     const QString title = tr("Restore from file");
     if (run.phase() == logic::RestoreRun::Phase::Stopped) {
         const QString message =
@@ -250,11 +268,12 @@ void CalibrationTools::endRestore()
                 .arg(run.total());
         emit statusMessage(message);
         emit restoreFinished(false);
-        emit restoreEnded(m_runFile, message);
+        emit restoreEnded(m_runFile, outcome(message));
         m_services.warn(&m_window, title,
                         message + QStringLiteral("\n\n") +
                             tr("Nothing more is sent. Connect again and restore the file again "
-                               "to finish."));
+                               "to finish.") +
+                            differingText);
         return;
     }
     const std::vector<logic::RestoreWrite> notTaken = run.notTaken();
@@ -265,26 +284,23 @@ void CalibrationTools::endRestore()
                 .arg(m_runFile, timeText());
         emit statusMessage(message);
         emit restoreFinished(true);
-        emit restoreEnded(m_runFile, message);
+        emit restoreEnded(m_runFile, outcome(message));
         m_services.inform(&m_window, title,
                           message + QStringLiteral("\n\n") +
-                              tr("The ECU reports every value. They are not stored yet: press "
-                                 "Write to store them."));
+                              tr("The ECU reports every value sent. They are not stored yet: "
+                                 "press Write to store them.") +
+                              differingText);
         return;
     }
-    QStringList lines;
-    for (const logic::RestoreWrite &w : notTaken)
-        lines << tr("%1: %2").arg(text(w.label), text(w.shown));
     const QString message =
         tr("The restore from %1 ended at %2: %3 of the values sent did not take; the ECU "
-           "reports otherwise:")
+           "reports otherwise.")
             .arg(m_runFile, timeText())
             .arg(notTaken.size());
     emit statusMessage(message);
     emit restoreFinished(false);
-    emit restoreEnded(m_runFile, message + QLatin1Char(' ') + lines.join(QStringLiteral("; ")));
-    m_services.warn(&m_window, title,
-                    message + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')));
+    emit restoreEnded(m_runFile, outcome(message));
+    m_services.warn(&m_window, title, message + differingText);
 }
 
 logic::EditorRanges CalibrationTools::editorRanges() const
@@ -469,7 +485,7 @@ void CalibrationTools::restoreFrom(const logic::Calibration &wanted, const QStri
     if (summary.plan.writes.empty()) {
         QStringList skips;
         for (const logic::RestoreSkip &s : summary.plan.skips)
-            skips << tr("%1 (%2): %3").arg(text(s.label), text(s.file), skipReasonText(s.reason));
+            skips << restoreSkipLine(s);
         m_services.inform(
             &m_window, title,
             skips.isEmpty()
@@ -513,6 +529,8 @@ void CalibrationTools::restoreFrom(const logic::Calibration &wanted, const QStri
     }
     m_run.emplace(std::move(plan));
     m_runFile = fileName;
+    m_runWanted = wanted;
+    m_runLast = *unit;
     m_reportedSent = 0;
     m_stopReason.clear();
     updateActions();

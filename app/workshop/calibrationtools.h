@@ -125,6 +125,8 @@ private:
 
     std::optional<logic::RestoreRun> m_run;
     QString m_runFile;
-    int m_reportedSent = 0; // the last progress reported
-    QString m_stopReason;   // set when the link went away during the restore
+    std::optional<logic::Calibration> m_runWanted; // the calibration restored
+    logic::Calibration m_runLast;                  // the unit's last report while it ran
+    int m_reportedSent = 0;                        // the last progress reported
+    QString m_stopReason;                          // set when the link went away during the restore
 };

@@ -333,7 +333,69 @@ TEST_F(CalibrationWindow, ValuesTheUnitDoesNotTakeAreListed)
         receive(unit.bytes());
     ASSERT_EQ(warned.size(), 1);
     EXPECT_TRUE(warned[0].contains("1 of the values sent did not take")) << warned[0].toStdString();
-    EXPECT_TRUE(warned[0].contains("Ad/Load: 20")) << warned[0].toStdString();
+    EXPECT_TRUE(warned[0].contains("Ad/Load: ECU 8, file 20")) << warned[0].toStdString();
+}
+
+// The end of a restore names both values of every setting that still differs from the file:
+// those left alone and those the unit did not take.
+TEST_F(CalibrationWindow, TheRestoresEndNamesEveryValueThatStillDiffers)
+{
+    FrameBuilder adLoad20 = sixCylinders();
+    at(adLoad20, 11, 20);
+    FrameBuilder dwellToo = adLoad20;
+    at(dwellToo, 1, 300, 2); // Dwell 100: locked outside service mode
+    FrameBuilder slowMax = sixCylinders();
+    at(slowMax, 9, 900, 2); // Max RPM 5555.6 (r/min)
+    struct Case
+    {
+        const char *what;
+        FrameBuilder unit;   // before, and while the writes go out
+        FrameBuilder wanted; // the file
+        FrameBuilder after;  // what the unit reports then
+        bool taken;
+        QString still; // after "Still different from unit.orvcal:", or nothing
+    };
+    const Case cases[] = {
+        {"every value taken", sixCylinders(), adLoad20, adLoad20, true, {}},
+        {"one left alone", sixCylinders(), dwellToo, adLoad20, true, "Dwell: ECU 150, file 100"},
+        {"one not taken", slowMax, sixCylinders(), slowMax, false,
+         "Max RPM: ECU 5555.6 (r/min), file 5800.5 (r/min)"},
+        {"one not taken, one left alone", slowMax, dwellToo, slowMax, false,
+         "Dwell: ECU 150, file 100\nAd/Load: ECU 8, file 20\n"
+         "Max RPM: ECU 5555.6 (r/min), file 5800.5 (r/min)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        informed.clear();
+        warned.clear();
+        connectLink();
+        receive(c.unit.bytes());
+        writeFile(calibrationOf(c.wanted), path);
+        QSignalSpy ended(tools.get(), &CalibrationTools::restoreEnded);
+        tools->restoreAction()->trigger();
+        ASSERT_TRUE(tools->restoring());
+        for (int i = 0; i <= logic::RestoreRun::kVerifyFrames + 2 && tools->restoring(); ++i)
+            receive(
+                (parameterFramesSent().size() < confirmed->plan.writes.size() ? c.unit : c.after)
+                    .bytes());
+        ASSERT_FALSE(tools->restoring());
+        ASSERT_EQ(ended.count(), 1);
+        const QStringList &boxes = c.taken ? informed : warned;
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ((c.taken ? warned : informed).size(), 0);
+        const QString heading = QStringLiteral("\n\nStill different from unit.orvcal:\n");
+        if (c.still.isEmpty()) {
+            EXPECT_FALSE(boxes[0].contains("Still different")) << boxes[0].toStdString();
+            EXPECT_FALSE(ended.at(0).at(1).toString().contains("Still different"));
+        } else {
+            EXPECT_TRUE(boxes[0].endsWith(heading + c.still)) << boxes[0].toStdString();
+            EXPECT_TRUE(ended.at(0).at(1).toString().endsWith("Still different: " +
+                                                              QString(c.still).replace("\n", "; ")))
+                << ended.at(0).at(1).toString().toStdString();
+        }
+    }
 }
 
 TEST_F(CalibrationWindow, LinkLossStopsTheRestoreAndSaysHowFarItGot)
@@ -375,6 +437,11 @@ TEST_F(CalibrationWindow, LinkLossStopsTheRestoreAndSaysHowFarItGot)
     EXPECT_TRUE(warned[0].contains("after 1 of 3 settings were sent")) << warned[0].toStdString();
     EXPECT_TRUE(warned[0].contains("the link was lost (no frame came from the ECU)"))
         << warned[0].toStdString();
+    EXPECT_TRUE(warned[0].endsWith("Still different from unit.orvcal:\n"
+                                   "Turbo Control 1 Step: ECU 20, file 155\n"
+                                   "Turbo Control 2 Step: ECU 40, file 155\n"
+                                   "Blow off Step: ECU 200, file 155"))
+        << "as the unit last reported it: " << warned[0].toStdString();
     EXPECT_FALSE(state().PendingWrite[50]) << "nothing goes out on its own later";
 
     // Connected again, nothing of the restore is sent.
@@ -486,11 +553,15 @@ TEST_F(CalibrationWindow, ConfirmationListsWhatIsLeftAloneAndCancelSendsNothing)
     const RestoreDialog dialog(*confirmed, window.get());
     EXPECT_TRUE(dialog.planText().startsWith("1 setting will be written, one with each frame"))
         << dialog.planText().toStdString();
-    EXPECT_TRUE(dialog.skipText().contains("Dwell (100): locked outside service mode"))
-        << dialog.skipText().toStdString();
-    EXPECT_TRUE(dialog.skipText().contains(
-        "Lot date (2024-03-22): the lot date is changed only in service mode"));
-    EXPECT_TRUE(dialog.skipText().contains("Ad/Load (21): its editor cannot set this value"));
+    // Each setting with both its values: what will be written, what is left and why.
+    EXPECT_TRUE(dialog.planText().endsWith("press Write.\nAd/RPM: ECU 100, file 188"))
+        << dialog.planText().toStdString();
+    EXPECT_EQ(dialog.skipText(),
+              "Left as the ECU holds it:\n"
+              "Dwell: ECU 150, file 100, locked outside service mode\n"
+              "Ad/Load: ECU 8, file 21, its editor cannot set this value\n"
+              "Lot date: ECU 2024-03-21, file 2024-03-22, the lot date is changed only in "
+              "service mode");
     const int row = dialog.table()->rowOf("adRpm");
     ASSERT_GE(row, 0);
     EXPECT_TRUE(dialog.table()->rowDiffers(row));
