@@ -39,8 +39,8 @@ CalibrationTools::Services withDefaults(CalibrationTools::Services s)
                                    filter, CalibrationFile::suffix());
         };
     if (!s.openFileName)
-        s.openFileName = [filter](QWidget *parent, const QString &title) {
-            return QFileDialog::getOpenFileName(parent, title, {},
+        s.openFileName = [filter](QWidget *parent, const QString &title, const QString &folder) {
+            return QFileDialog::getOpenFileName(parent, title, folder,
                                                 filter + QStringLiteral(";;") +
                                                     CalibrationTools::tr("All files (*)"));
         };
@@ -74,14 +74,14 @@ CalibrationTools::CalibrationTools(MainWindow &window, QObject *parent)
 {}
 
 CalibrationTools::CalibrationTools(MainWindow &window, Services services, QObject *parent)
-    : QObject(parent), m_window(window), m_services(withDefaults(std::move(services))),
-      m_folder(QDir::homePath())
+    : QObject(parent), m_window(window), m_services(withDefaults(std::move(services)))
 {
     m_save = new QAction(tr("Save calibration…"), this);
     m_save->setShortcut(QKeySequence::Save);
     m_save->setStatusTip(tr("Save what the ECU reports to a calibration file"));
     m_compare = new QAction(tr("Compare with file…"), this);
-    m_compare->setStatusTip(tr("Show a calibration file beside what the ECU reports"));
+    m_compare->setStatusTip(tr("Show a calibration file beside what the ECU reports, or, with no "
+                               "ECU connected, beside another calibration file"));
     m_restore = new QAction(tr("Restore from file…"), this);
     m_restore->setStatusTip(tr("Give the ECU the values of a calibration file"));
     // On the window, so that the shortcut works wherever the actions are shown.
@@ -157,7 +157,7 @@ void CalibrationTools::updateActions()
 {
     const bool unit = m_live.has_value();
     m_save->setEnabled(unit);
-    m_compare->setEnabled(unit);
+    m_compare->setEnabled(true);
     m_restore->setEnabled(unit && !restoring());
 }
 
@@ -187,10 +187,11 @@ void CalibrationTools::followRestore()
     // Called in the middle of the receive path: nothing here may let events run. With neither
     // a comparison open nor a restore running nobody reads the settings, and reading them for
     // every frame would cost more than the frame's own decoding.
-    if (!m_dialog && !restoring())
+    const bool dialogFollows = m_dialog && m_dialogFollowsUnit;
+    if (!dialogFollows && !restoring())
         return;
     const auto now = reported();
-    if (m_dialog)
+    if (dialogFollows)
         m_dialog->setUnit(now);
     if (!restoring() || !now)
         return;
@@ -225,7 +226,7 @@ void CalibrationTools::onLinkGone(const QString &why)
 {
     m_live.reset();
     m_table.reset();
-    if (m_dialog)
+    if (m_dialog && m_dialogFollowsUnit)
         m_dialog->setUnit(std::nullopt);
     if (restoring()) {
         // Nothing is retried on its own: what was staged and not sent is taken back.
@@ -338,7 +339,12 @@ QString CalibrationTools::suggestedFileName(const logic::Calibration &c) const
                              .arg(model, text(c.unit.lot),
                                   m_services.now().toString(QStringLiteral("yyyyMMdd-HHmm")),
                                   CalibrationFile::suffix());
-    return QDir(m_folder).filePath(name);
+    return QDir(folder()).filePath(name);
+}
+
+QString CalibrationTools::folder() const
+{
+    return dialogFolder(m_folder);
 }
 
 void CalibrationTools::save()
@@ -400,7 +406,7 @@ void CalibrationTools::save()
 
 std::optional<CalibrationFile> CalibrationTools::openFile(const QString &title, QString *fileName)
 {
-    const QString path = m_services.openFileName(&m_window, title);
+    const QString path = m_services.openFileName(&m_window, title, folder());
     if (path.isEmpty())
         return std::nullopt;
     m_folder = QFileInfo(path).absolutePath();
@@ -415,11 +421,28 @@ std::optional<CalibrationFile> CalibrationTools::openFile(const QString &title, 
 
 void CalibrationTools::compare()
 {
+    if (!m_live)
+        return compareTwoFiles();
     QString fileName;
     const auto file = openFile(tr("Compare with file"), &fileName);
     if (!file)
         return;
     showComparison(fileName, *file);
+}
+
+void CalibrationTools::compareTwoFiles()
+{
+    QString firstName;
+    const auto first = openFile(tr("Compare: the first file"), &firstName);
+    if (!first)
+        return;
+    QString secondName;
+    const auto second = openFile(tr("Compare %1 with file").arg(firstName), &secondName);
+    if (!second)
+        return;
+    showDialog(new CompareDialog({firstName, first->calibration}, {secondName, second->calibration},
+                                 &m_window),
+               false);
 }
 
 void CalibrationTools::compareCalibration(const logic::Calibration &other, const QString &name)
@@ -431,11 +454,18 @@ void CalibrationTools::compareCalibration(const logic::Calibration &other, const
 
 void CalibrationTools::showComparison(const QString &fileName, const CalibrationFile &file)
 {
+    auto *dialog = new CompareDialog(fileName, file, &m_window);
+    dialog->setUnit(reported());
+    showDialog(dialog, true);
+}
+
+void CalibrationTools::showDialog(CompareDialog *dialog, bool followsUnit)
+{
     if (m_dialog)
         delete m_dialog.data();
-    m_dialog = new CompareDialog(fileName, file, &m_window);
+    m_dialog = dialog;
+    m_dialogFollowsUnit = followsUnit;
     m_dialog->setAttribute(Qt::WA_DeleteOnClose);
-    m_dialog->setUnit(reported());
     m_dialog->show();
 }
 

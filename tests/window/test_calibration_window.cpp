@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -92,7 +93,10 @@ protected:
                 duringDialog();
             return answerPath;
         };
-        s.openFileName = [this](QWidget *, const QString &) { return answerPath; };
+        s.openFileName = [this](QWidget *, const QString &title, const QString &) {
+            openTitles << title;
+            return openAnswers.isEmpty() ? answerPath : openAnswers.takeFirst();
+        };
         s.ask = [this](QWidget *, const QString &, const QString &text) {
             asked << text;
             return answerYes;
@@ -138,6 +142,7 @@ protected:
     bool answerYes = true;
     std::function<void()> duringDialog;
     QStringList suggestions, asked, informed, warned;
+    QStringList openAnswers, openTitles; // the files the open dialogs choose, in turn
     std::optional<RestoreSummary> confirmed;
     std::unique_ptr<CalibrationTools> tools;
 
@@ -654,6 +659,82 @@ TEST_F(CalibrationWindow, ComparisonFollowsTheStream)
     EXPECT_EQ(dialog->summaryText(), "No ECU is connected: nothing to compare with.");
     EXPECT_EQ(dialog->table()->item(0, CompareTable::Unit)->text(), "—");
     EXPECT_TRUE(dialog->headerText().startsWith("ECU: not connected"));
+}
+
+// With no unit, Compare with file asks for two files and shows them side by side, each column
+// named by its file; nothing the unit reports later streams into it. With a unit it compares
+// one file with the unit, as ever.
+TEST_F(CalibrationWindow, CompareWithNoUnitShowsTwoFilesSideBySide)
+{
+    FrameBuilder changed = sixCylinders();
+    at(changed, 9, 900, 2);
+    at(changed, 11, 20);
+    const QString first = QFileInfo(path).absolutePath() + "/first.orvcal";
+    const QString second = QFileInfo(path).absolutePath() + "/second.orvcal";
+    writeFile(calibrationOf(sixCylinders()), first);
+    writeFile(calibrationOf(changed), second);
+
+    ASSERT_TRUE(tools->compareAction()->isEnabled()) << "no unit is needed";
+    struct Case
+    {
+        const char *what;
+        QStringList answers;
+        int dialogsAsked;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"the first file cancelled", {""}, 1, false},
+        {"the second file cancelled", {first, ""}, 2, false},
+        {"the second file refused", {first, path}, 2, false},
+        {"two files", {first, second}, 2, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        openTitles.clear();
+        openAnswers = c.answers;
+        tools->compareAction()->trigger();
+        EXPECT_EQ(openTitles.size(), c.dialogsAsked);
+        EXPECT_EQ(tools->compareDialog() != nullptr, c.shown);
+    }
+    EXPECT_TRUE(openTitles.value(1).contains("first.orvcal")) << openTitles.value(1).toStdString();
+    const QPointer<CompareDialog> dialog = tools->compareDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    const auto columnTitle = [&](int column) {
+        return dialog->table()->horizontalHeaderItem(column)->text();
+    };
+    EXPECT_EQ(columnTitle(CompareTable::Unit), "first.orvcal");
+    EXPECT_EQ(columnTitle(CompareTable::File), "second.orvcal");
+    EXPECT_EQ(dialog->summaryText(), "2 settings differ.");
+    EXPECT_EQ(dialog->headerText(), "first.orvcal: VR-606 (Ignition), lot 2024-03-21\n"
+                                    "second.orvcal: VR-606 (Ignition), lot 2024-03-21");
+    const int row = dialog->table()->rowOf("maxRpm");
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(dialog->table()->rowDiffers(row));
+    EXPECT_EQ(dialog->table()->item(row, CompareTable::Unit)->text(), "5800.5 (r/min)");
+    EXPECT_EQ(dialog->table()->item(row, CompareTable::File)->text(), "5555.6 (r/min)");
+
+    // A unit that comes and goes changes nothing in it.
+    connectLink();
+    receive(changed.bytes());
+    EXPECT_EQ(dialog->table()->item(row, CompareTable::Unit)->text(), "5800.5 (r/min)");
+    EXPECT_EQ(dialog->summaryText(), "2 settings differ.");
+    timers.fire(form().TimOut);
+    settle();
+    EXPECT_EQ(dialog->table()->item(row, CompareTable::Unit)->text(), "5800.5 (r/min)");
+
+    // With a unit: one file, beside the unit.
+    connectLink();
+    receive(changed.bytes());
+    openTitles.clear();
+    openAnswers = {first};
+    tools->compareAction()->trigger();
+    EXPECT_EQ(openTitles, QStringList{"Compare with file"});
+    ASSERT_TRUE(tools->compareDialog());
+    EXPECT_FALSE(dialog) << "one comparison at a time";
+    EXPECT_EQ(tools->compareDialog()->table()->horizontalHeaderItem(CompareTable::Unit)->text(),
+              "ECU");
+    EXPECT_EQ(tools->compareDialog()->summaryText(), "2 settings differ.");
 }
 
 // What a restore sends is what the technician agreed to: when the unit's values or the unit
