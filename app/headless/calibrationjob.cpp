@@ -1,11 +1,13 @@
 #include "headless/calibrationjob.h"
 
 #include "calibration/calibrationfile.h"
+#include "calibration/settingtext.h"
 #include "link/headlesslink.h"
 
 #include <QDateTime>
 #include <QMetaObject>
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <utility>
@@ -211,9 +213,25 @@ void CalibrationJob::endRestore()
     if (m_finished || !m_run)
         return;
     const std::vector<logic::RestoreWrite> notTaken = m_run->notTaken();
+    const auto unitNow = reported();
+    // Every value that still differs from the file, as the unit reports it now: those sent and
+    // not taken, and those the restore left as they were.
+    const auto listDifferences = [&] {
+        if (!unitNow) {
+            for (const logic::RestoreWrite &w : notTaken)
+                m_out.error(tr("not taken: %1").arg(settingtext::bothValues(w.label, {}, w.shown)));
+            return;
+        }
+        for (const settingtext::Difference &d : settingtext::differences(*unitNow, *m_file)) {
+            const bool sent =
+                std::any_of(notTaken.begin(), notTaken.end(),
+                            [&](const logic::RestoreWrite &w) { return w.key == d.key; });
+            m_out.error(sent ? tr("not taken: %1").arg(d.line)
+                             : tr("still differs: %1").arg(d.line));
+        }
+    };
     if (!notTaken.empty()) {
-        for (const logic::RestoreWrite &w : notTaken)
-            m_out.error(tr("not taken: %1: %2").arg(text(w.label), text(w.shown)));
+        listDifferences();
         m_out.error(tr("%1 of the values sent did not take; the ECU reports otherwise. Write was "
                        "not sent.")
                         .arg(notTaken.size()));
@@ -224,7 +242,6 @@ void CalibrationJob::endRestore()
         return;
     }
     m_out.progress(tr("verified"));
-    const auto unitNow = reported();
     if (m_options.write) {
         // The command leaves on the line before write() returns; the port is closed after.
         if (!m_link->write()) {
@@ -243,6 +260,7 @@ void CalibrationJob::endRestore()
         recordRestore(
             tr("%1 settings restored and verified; not stored (no Write)").arg(m_run->total()));
     }
+    listDifferences();
     if (m_skipped > 0) {
         m_out.error(m_skipped == 1
                         ? tr("1 setting of %1 differs and was left as the ECU holds it.")

@@ -87,19 +87,78 @@ std::int32_t editorMax(const Identification &id, Editor e)
     return 0;
 }
 
+// "C Cyl" reads "C"; the other boxes keep their caption.
+std::string_view cylinderName(std::string_view caption)
+{
+    constexpr std::string_view kSuffix = " Cyl";
+    if (caption.size() > kSuffix.size() && caption.ends_with(kSuffix))
+        caption.remove_suffix(kSuffix.size());
+    return caption;
+}
+
+struct Box
+{
+    std::size_t bit = 0;
+    std::string_view caption;
+};
+
+// The boxes a unit shows (every box when the model is not known), by the captions the window
+// gives them, as a technician counts the cylinders: A to F whichever bit each has (A is bit 5 on
+// a 6-cylinder unit, bit 3 on a 4-cylinder one), then the boxes that are no cylinder (GAS, A/F)
+// in their bits' order.
+std::vector<Box> boxesInOrder(const std::optional<Identification> &id)
+{
+    std::vector<Box> boxes;
+    for (std::size_t i = 0; i < kCylinderBoxMeaning.size(); ++i) {
+        if (id && !id->cylinderBoxShown[i])
+            continue;
+        boxes.push_back({i, id ? id->cylinderBoxCaption[i].value_or(kCylinderBoxMeaning[i])
+                               : kCylinderBoxMeaning[i]});
+    }
+    std::stable_sort(boxes.begin(), boxes.end(), [](const Box &a, const Box &b) {
+        const std::string_view aName = cylinderName(a.caption);
+        const std::string_view bName = cylinderName(b.caption);
+        const bool aCyl = aName.size() == 1;
+        const bool bCyl = bName.size() == 1;
+        if (aCyl != bCyl)
+            return aCyl;
+        return aCyl && aName < bName;
+    });
+    return boxes;
+}
+
 // The checked boxes of the mask by the captions the window gives them; hidden boxes are left
 // out.
 std::string cylinderText(const Identification &id, std::uint8_t mask)
 {
     std::string text;
-    for (std::size_t i = 0; i < 8; ++i) {
-        if (!id.cylinderBoxShown[i] || !((mask >> i) & 1u))
+    for (const Box &box : boxesInOrder(id)) {
+        if (!((mask >> box.bit) & 1u))
             continue;
         if (!text.empty())
             text += ", ";
-        text += id.cylinderBoxCaption[i].value_or(kCylinderBoxMeaning[i]);
+        text += box.caption;
     }
     return text.empty() ? "none" : text;
+}
+
+// Files written before the boxes were listed A to F name them in their bits' order: the same
+// boxes in another order are the same value.
+bool sameBoxes(std::string_view a, std::string_view b)
+{
+    const auto parts = [](std::string_view text) {
+        std::vector<std::string_view> list;
+        for (std::size_t from = 0;;) {
+            const std::size_t comma = text.find(", ", from);
+            list.push_back(text.substr(from, comma - from));
+            if (comma == std::string_view::npos)
+                break;
+            from = comma + 2;
+        }
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    return parts(a) == parts(b);
 }
 
 std::string modeText(const Identification &id, std::uint8_t modeByte)
@@ -353,7 +412,9 @@ std::optional<CalibrationProblem> checkCalibration(const Calibration &c)
         const SettingValue *v = c.find(s.key);
         if (!v)
             return CalibrationProblem{CalibrationFault::MissingSetting, s.key, {}, {}};
-        if (v->shown != s.shown)
+        const auto setting = findSetting(model->modelCode, s.key);
+        const bool boxes = setting && setting->kind == SettingKind::CylinderMask;
+        if (v->shown != s.shown && !(boxes && sameBoxes(v->shown, s.shown)))
             return CalibrationProblem{CalibrationFault::ShownDisagrees, s.key, s.shown, v->shown};
     }
     return std::nullopt;
@@ -361,42 +422,25 @@ std::optional<CalibrationProblem> checkCalibration(const Calibration &c)
 
 namespace {
 
-// "C Cyl" reads "C"; the other boxes keep their caption.
-std::string cylinderName(std::string_view caption)
-{
-    constexpr std::string_view kSuffix = " Cyl";
-    if (caption.size() > kSuffix.size() && caption.ends_with(kSuffix))
-        caption.remove_suffix(kSuffix.size());
-    return std::string(caption);
-}
-
-std::string cylinderChanges(std::uint8_t modelByte, std::uint8_t before, std::uint8_t after)
+// "Cylinders: A on, C off"; nothing when only boxes the unit hides changed, as the window
+// shows no change then.
+std::optional<std::string> cylinderChanges(std::uint8_t modelByte, std::uint8_t before,
+                                           std::uint8_t after)
 {
     std::array<std::uint8_t, protocol::kEcuFrameSize> frame{};
     frame[1] = modelByte;
-    const auto id = identify(frame);
-    std::vector<std::pair<std::string, bool>> changed; // name, now on
-    for (std::size_t i = 0; i < 8; ++i) {
-        const bool was = (before >> i) & 1u;
-        const bool is = (after >> i) & 1u;
-        if (was == is || (id && !id->cylinderBoxShown[i]))
-            continue;
-        const std::string_view caption =
-            id ? id->cylinderBoxCaption[i].value_or(kCylinderBoxMeaning[i])
-               : kCylinderBoxMeaning[i];
-        changed.emplace_back(cylinderName(caption), is);
+    std::vector<std::string> changed;
+    for (const Box &box : boxesInOrder(identify(frame))) {
+        const bool was = (before >> box.bit) & 1u;
+        const bool is = (after >> box.bit) & 1u;
+        if (was != is)
+            changed.push_back(std::string(cylinderName(box.caption)) + (is ? " on" : " off"));
     }
-    // A to F as a technician counts them; the boxes that are no cylinder after them.
-    std::stable_sort(changed.begin(), changed.end(), [](const auto &a, const auto &b) {
-        const bool aCyl = a.first.size() == 1;
-        const bool bCyl = b.first.size() == 1;
-        if (aCyl != bCyl)
-            return aCyl;
-        return aCyl && a.first < b.first;
-    });
+    if (changed.empty())
+        return std::nullopt;
     std::string text = "Cylinders:";
     for (std::size_t i = 0; i < changed.size(); ++i)
-        text += (i ? ", " : " ") + changed[i].first + (changed[i].second ? " on" : " off");
+        text += (i ? ", " : " ") + changed[i];
     return text;
 }
 
@@ -412,7 +456,8 @@ std::vector<std::string> describeChanges(const Calibration &before, const Calibr
         const auto findSetting = logic::findSetting(after.unit.modelCode, now.key);
         if (findSetting && findSetting->kind == SettingKind::CylinderMask && !was->bytes.empty() &&
             !now.bytes.empty()) {
-            lines.push_back(cylinderChanges(after.unit.modelByte, was->bytes[0], now.bytes[0]));
+            if (auto line = cylinderChanges(after.unit.modelByte, was->bytes[0], now.bytes[0]))
+                lines.push_back(std::move(*line));
             continue;
         }
         const auto shown = [](const std::string &v) { return v.empty() ? std::string("-") : v; };

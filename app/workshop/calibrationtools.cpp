@@ -1,6 +1,7 @@
 #include "workshop/calibrationtools.h"
 
 #include "calibration/calibrationfile.h"
+#include "calibration/settingtext.h"
 #include "host/controlhandle.h"
 #include "host/controlloader.h"
 #include "host/slider.h"
@@ -38,8 +39,8 @@ CalibrationTools::Services withDefaults(CalibrationTools::Services s)
                                    filter, CalibrationFile::suffix());
         };
     if (!s.openFileName)
-        s.openFileName = [filter](QWidget *parent, const QString &title) {
-            return QFileDialog::getOpenFileName(parent, title, {},
+        s.openFileName = [filter](QWidget *parent, const QString &title, const QString &folder) {
+            return QFileDialog::getOpenFileName(parent, title, folder,
                                                 filter + QStringLiteral(";;") +
                                                     CalibrationTools::tr("All files (*)"));
         };
@@ -73,14 +74,14 @@ CalibrationTools::CalibrationTools(MainWindow &window, QObject *parent)
 {}
 
 CalibrationTools::CalibrationTools(MainWindow &window, Services services, QObject *parent)
-    : QObject(parent), m_window(window), m_services(withDefaults(std::move(services))),
-      m_folder(QDir::homePath())
+    : QObject(parent), m_window(window), m_services(withDefaults(std::move(services)))
 {
     m_save = new QAction(tr("Save calibration…"), this);
     m_save->setShortcut(QKeySequence::Save);
     m_save->setStatusTip(tr("Save what the ECU reports to a calibration file"));
     m_compare = new QAction(tr("Compare with file…"), this);
-    m_compare->setStatusTip(tr("Show a calibration file beside what the ECU reports"));
+    m_compare->setStatusTip(tr("Show a calibration file beside what the ECU reports, or, with no "
+                               "ECU connected, beside another calibration file"));
     m_restore = new QAction(tr("Restore from file…"), this);
     m_restore->setStatusTip(tr("Give the ECU the values of a calibration file"));
     // On the window, so that the shortcut works wherever the actions are shown.
@@ -156,7 +157,7 @@ void CalibrationTools::updateActions()
 {
     const bool unit = m_live.has_value();
     m_save->setEnabled(unit);
-    m_compare->setEnabled(unit);
+    m_compare->setEnabled(true);
     m_restore->setEnabled(unit && !restoring());
 }
 
@@ -186,13 +187,15 @@ void CalibrationTools::followRestore()
     // Called in the middle of the receive path: nothing here may let events run. With neither
     // a comparison open nor a restore running nobody reads the settings, and reading them for
     // every frame would cost more than the frame's own decoding.
-    if (!m_dialog && !restoring())
+    const bool dialogFollows = m_dialog && m_dialogFollowsUnit;
+    if (!dialogFollows && !restoring())
         return;
     const auto now = reported();
-    if (m_dialog)
+    if (dialogFollows)
         m_dialog->setUnit(now);
     if (!restoring() || !now)
         return;
+    m_runLast = *now;
     m_run->onAcceptedFrame(m_window.linkState(), *now);
     if (m_run->phase() == logic::RestoreRun::Phase::Finished)
         endRestoreLater();
@@ -223,7 +226,7 @@ void CalibrationTools::onLinkGone(const QString &why)
 {
     m_live.reset();
     m_table.reset();
-    if (m_dialog)
+    if (m_dialog && m_dialogFollowsUnit)
         m_dialog->setUnit(std::nullopt);
     if (restoring()) {
         // Nothing is retried on its own: what was staged and not sent is taken back.
@@ -241,6 +244,22 @@ void CalibrationTools::endRestore()
     const logic::RestoreRun run = *m_run;
     m_run.reset();
     updateActions();
+    // What still differs from the file, as the unit last reported it (before the link went,
+    // when it went).
+    const QStringList differing = m_runWanted ? settingtext::lines(settingtext::differences(
+                                                    reported().value_or(m_runLast), *m_runWanted))
+                                              : QStringList();
+    const QString differingText = differing.isEmpty()
+                                      ? QString()
+                                      : QStringLiteral("\n\n") +
+                                            tr("Still different from %1:").arg(m_runFile) +
+                                            QLatin1Char('\n') + differing.join(QLatin1Char('\n'));
+    const auto outcome = [&](const QString &message) {
+        return differing.isEmpty()
+                   ? message
+                   : message + QLatin1Char(' ') +
+                         tr("Still different: %1").arg(differing.join(QStringLiteral("; ")));
+    };
     const QString title = tr("Restore from file");
     if (run.phase() == logic::RestoreRun::Phase::Stopped) {
         const QString message =
@@ -250,11 +269,12 @@ void CalibrationTools::endRestore()
                 .arg(run.total());
         emit statusMessage(message);
         emit restoreFinished(false);
-        emit restoreEnded(m_runFile, message);
+        emit restoreEnded(m_runFile, outcome(message));
         m_services.warn(&m_window, title,
                         message + QStringLiteral("\n\n") +
                             tr("Nothing more is sent. Connect again and restore the file again "
-                               "to finish."));
+                               "to finish.") +
+                            differingText);
         return;
     }
     const std::vector<logic::RestoreWrite> notTaken = run.notTaken();
@@ -265,26 +285,23 @@ void CalibrationTools::endRestore()
                 .arg(m_runFile, timeText());
         emit statusMessage(message);
         emit restoreFinished(true);
-        emit restoreEnded(m_runFile, message);
+        emit restoreEnded(m_runFile, outcome(message));
         m_services.inform(&m_window, title,
                           message + QStringLiteral("\n\n") +
-                              tr("The ECU reports every value. They are not stored yet: press "
-                                 "Write to store them."));
+                              tr("The ECU reports every value sent. They are not stored yet: "
+                                 "press Write to store them.") +
+                              differingText);
         return;
     }
-    QStringList lines;
-    for (const logic::RestoreWrite &w : notTaken)
-        lines << tr("%1: %2").arg(text(w.label), text(w.shown));
     const QString message =
         tr("The restore from %1 ended at %2: %3 of the values sent did not take; the ECU "
-           "reports otherwise:")
+           "reports otherwise.")
             .arg(m_runFile, timeText())
             .arg(notTaken.size());
     emit statusMessage(message);
     emit restoreFinished(false);
-    emit restoreEnded(m_runFile, message + QLatin1Char(' ') + lines.join(QStringLiteral("; ")));
-    m_services.warn(&m_window, title,
-                    message + QStringLiteral("\n\n") + lines.join(QLatin1Char('\n')));
+    emit restoreEnded(m_runFile, outcome(message));
+    m_services.warn(&m_window, title, message + differingText);
 }
 
 logic::EditorRanges CalibrationTools::editorRanges() const
@@ -322,7 +339,12 @@ QString CalibrationTools::suggestedFileName(const logic::Calibration &c) const
                              .arg(model, text(c.unit.lot),
                                   m_services.now().toString(QStringLiteral("yyyyMMdd-HHmm")),
                                   CalibrationFile::suffix());
-    return QDir(m_folder).filePath(name);
+    return QDir(folder()).filePath(name);
+}
+
+QString CalibrationTools::folder() const
+{
+    return dialogFolder(m_folder);
 }
 
 void CalibrationTools::save()
@@ -384,7 +406,7 @@ void CalibrationTools::save()
 
 std::optional<CalibrationFile> CalibrationTools::openFile(const QString &title, QString *fileName)
 {
-    const QString path = m_services.openFileName(&m_window, title);
+    const QString path = m_services.openFileName(&m_window, title, folder());
     if (path.isEmpty())
         return std::nullopt;
     m_folder = QFileInfo(path).absolutePath();
@@ -399,11 +421,28 @@ std::optional<CalibrationFile> CalibrationTools::openFile(const QString &title, 
 
 void CalibrationTools::compare()
 {
+    if (!m_live)
+        return compareTwoFiles();
     QString fileName;
     const auto file = openFile(tr("Compare with file"), &fileName);
     if (!file)
         return;
     showComparison(fileName, *file);
+}
+
+void CalibrationTools::compareTwoFiles()
+{
+    QString firstName;
+    const auto first = openFile(tr("Compare: the first file"), &firstName);
+    if (!first)
+        return;
+    QString secondName;
+    const auto second = openFile(tr("Compare %1 with file").arg(firstName), &secondName);
+    if (!second)
+        return;
+    showDialog(new CompareDialog({firstName, first->calibration}, {secondName, second->calibration},
+                                 &m_window),
+               false);
 }
 
 void CalibrationTools::compareCalibration(const logic::Calibration &other, const QString &name)
@@ -415,11 +454,18 @@ void CalibrationTools::compareCalibration(const logic::Calibration &other, const
 
 void CalibrationTools::showComparison(const QString &fileName, const CalibrationFile &file)
 {
+    auto *dialog = new CompareDialog(fileName, file, &m_window);
+    dialog->setUnit(reported());
+    showDialog(dialog, true);
+}
+
+void CalibrationTools::showDialog(CompareDialog *dialog, bool followsUnit)
+{
     if (m_dialog)
         delete m_dialog.data();
-    m_dialog = new CompareDialog(fileName, file, &m_window);
+    m_dialog = dialog;
+    m_dialogFollowsUnit = followsUnit;
     m_dialog->setAttribute(Qt::WA_DeleteOnClose);
-    m_dialog->setUnit(reported());
     m_dialog->show();
 }
 
@@ -469,7 +515,7 @@ void CalibrationTools::restoreFrom(const logic::Calibration &wanted, const QStri
     if (summary.plan.writes.empty()) {
         QStringList skips;
         for (const logic::RestoreSkip &s : summary.plan.skips)
-            skips << tr("%1 (%2): %3").arg(text(s.label), text(s.file), skipReasonText(s.reason));
+            skips << restoreSkipLine(s);
         m_services.inform(
             &m_window, title,
             skips.isEmpty()
@@ -513,6 +559,8 @@ void CalibrationTools::restoreFrom(const logic::Calibration &wanted, const QStri
     }
     m_run.emplace(std::move(plan));
     m_runFile = fileName;
+    m_runWanted = wanted;
+    m_runLast = *unit;
     m_reportedSent = 0;
     m_stopReason.clear();
     updateActions();

@@ -34,8 +34,10 @@ public:
     {
         // The file to save to, `suggested` first; empty when the technician cancels.
         std::function<QString(QWidget *parent, const QString &suggested)> saveFileName;
-        // The file to compare with or restore from; empty when cancelled.
-        std::function<QString(QWidget *parent, const QString &title)> openFileName;
+        // The file to compare with or restore from, looked for in `folder` first; empty when
+        // cancelled.
+        std::function<QString(QWidget *parent, const QString &title, const QString &folder)>
+            openFileName;
         // A question answered with yes (go on) or no.
         std::function<bool(QWidget *parent, const QString &title, const QString &text)> ask;
         // The comparison and what a restore will do; true to go on.
@@ -53,8 +55,9 @@ public:
     CalibrationTools(MainWindow &window, Services services, QObject *parent = nullptr);
     ~CalibrationTools() override;
 
-    // "Save calibration…" (Ctrl+S), "Compare with file…", "Restore from file…": enabled while
-    // an identified unit reports; Restore not while a restore runs.
+    // "Save calibration…" (Ctrl+S) and "Restore from file…": enabled while an identified unit
+    // reports; Restore not while a restore runs. "Compare with file…" always: with no unit it
+    // asks for two files and shows them side by side.
     QAction *saveAction() const { return m_save; }
     QAction *compareAction() const { return m_compare; }
     QAction *restoreAction() const { return m_restore; }
@@ -62,8 +65,11 @@ public:
     bool restoring() const;
     // While a restore runs: how far it got, as a sentence for a question before closing.
     QString unfinishedRestore() const;
-    // The comparison while it is open.
+    // The comparison while it is open: with the unit, or of two files.
     CompareDialog *compareDialog() const { return m_dialog; }
+    // Where the calibration dialogs (save, compare, restore) open: the folder of the last
+    // calibration file saved or opened, else the home folder.
+    QString folder() const;
     // What the unit reports now: its last live frame, with the table read on this link.
     std::optional<logic::Calibration> reported() const;
 
@@ -98,6 +104,8 @@ private:
     void onParameterSent(const protocol::HostFrame &frame);
     void onLinkGone(const QString &why);
     void showComparison(const QString &fileName, const CalibrationFile &file);
+    void compareTwoFiles();
+    void showDialog(CompareDialog *dialog, bool followsUnit);
     void restoreFrom(const logic::Calibration &wanted, const QString &fileName,
                      const QString &title);
     void followRestore();
@@ -117,7 +125,8 @@ private:
     QAction *m_compare = nullptr;
     QAction *m_restore = nullptr;
     QPointer<CompareDialog> m_dialog;
-    QString m_folder; // where the last file was saved or opened
+    bool m_dialogFollowsUnit = false; // m_dialog shows the unit beside a file, not two files
+    QString m_folder;                 // where the last calibration file was saved or opened
 
     // This link's reports of the identified unit.
     std::optional<EcuFrameBytes> m_live;
@@ -125,6 +134,8 @@ private:
 
     std::optional<logic::RestoreRun> m_run;
     QString m_runFile;
-    int m_reportedSent = 0; // the last progress reported
-    QString m_stopReason;   // set when the link went away during the restore
+    std::optional<logic::Calibration> m_runWanted; // the calibration restored
+    logic::Calibration m_runLast;                  // the unit's last report while it ran
+    int m_reportedSent = 0;                        // the last progress reported
+    QString m_stopReason;                          // set when the link went away during the restore
 };

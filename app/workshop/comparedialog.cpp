@@ -1,5 +1,6 @@
 #include "workshop/comparedialog.h"
 
+#include "calibration/settingtext.h"
 #include "workshop/plaintext.h"
 
 #include <QDialogButtonBox>
@@ -225,6 +226,12 @@ QString skipReasonText(logic::SkipReason reason)
     return {};
 }
 
+QString restoreSkipLine(const logic::RestoreSkip &skip)
+{
+    return RestoreDialog::tr("%1, %2").arg(settingtext::bothValues(skip.label, skip.ecu, skip.file),
+                                           skipReasonText(skip.reason));
+}
+
 RestoreDialog::RestoreDialog(const RestoreSummary &summary, QWidget *parent) : QDialog(parent)
 {
     setWindowTitle(
@@ -241,24 +248,32 @@ RestoreDialog::RestoreDialog(const RestoreSummary &summary, QWidget *parent) : Q
         (writes == 1 ? tr("1 setting will be written")
                      : tr("%1 settings will be written").arg(writes)) +
         tr(", one with each frame from the ECU. They are not stored until you press Write.");
+    QStringList planLines{
+        summary.changedNote.isEmpty() ? plan : summary.changedNote + QStringLiteral("\n\n") + plan};
+    for (const logic::RestoreWrite &w : summary.plan.writes) {
+        const logic::SettingValue *ecu = summary.unit.find(w.key);
+        planLines << settingtext::bothValues(
+            w.label, ecu ? std::optional(ecu->shown) : std::nullopt, w.shown);
+    }
     m_plan = wrappingLabel(this);
-    m_plan->setText(
-        summary.changedNote.isEmpty() ? plan : summary.changedNote + QStringLiteral("\n\n") + plan);
+    m_plan->setText(planLines.join(QLatin1Char('\n')));
     m_plan->setAccessibleName(tr("What will be written"));
 
     QStringList skips;
     for (const logic::RestoreSkip &s : summary.plan.skips)
-        skips << tr("%1 (%2): %3")
-                     .arg(text(s.label), ui::quotedField(text(s.file)), skipReasonText(s.reason));
+        skips << restoreSkipLine(s);
     m_skips = wrappingLabel(this);
     m_skips->setText(skips.isEmpty() ? tr("Nothing is left out.")
                                      : tr("Left as the ECU holds it:") + QLatin1Char('\n') +
                                            skips.join(QLatin1Char('\n')));
     m_skips->setAccessibleName(tr("What is left out"));
-    auto *skipArea = new QScrollArea(this);
-    skipArea->setWidget(m_skips);
-    skipArea->setWidgetResizable(true);
-    skipArea->setMaximumHeight(140);
+    const auto scrolled = [this](QLabel *label) {
+        auto *area = new QScrollArea(this);
+        area->setWidget(label);
+        area->setWidgetResizable(true);
+        area->setMaximumHeight(140);
+        return area;
+    };
 
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
     QPushButton *restore = buttons->addButton(tr("Restore"), QDialogButtonBox::AcceptRole);
@@ -269,8 +284,8 @@ RestoreDialog::RestoreDialog(const RestoreSummary &summary, QWidget *parent) : Q
 
     layout->addWidget(header);
     layout->addWidget(m_table, 1);
-    layout->addWidget(m_plan);
-    layout->addWidget(skipArea);
+    layout->addWidget(scrolled(m_plan));
+    layout->addWidget(scrolled(m_skips));
     layout->addWidget(buttons);
     resize(640, 640);
 }

@@ -101,6 +101,9 @@ struct RestoreSummary
 
 // Why a setting is left alone, as the confirmation lists it.
 QString skipReasonText(logic::SkipReason reason);
+// A setting left alone with both its values and why: "Dwell: ECU 150, file 200, locked outside
+// service mode".
+QString restoreSkipLine(const logic::RestoreSkip &skip);
 
 // The confirmation before a restore: the comparison, what will be written and what is left
 // alone and why; Restore or Cancel.

@@ -416,8 +416,7 @@ void JobTools::writeReport()
     QString suggested =
         tr("report-%1-%2.pdf").arg(job.vehicle.plate, job.opened.date().toString(Qt::ISODate));
     suggested.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9._-]")), QStringLiteral("_"));
-    if (!m_reportFolder.isEmpty())
-        suggested = QDir(m_reportFolder).filePath(suggested);
+    suggested = QDir(dialogFolder(m_reportFolder)).filePath(suggested);
     const QString path = m_services.reportFileName(&m_window, suggested);
     if (path.isEmpty())
         return;

@@ -1,5 +1,6 @@
 #include "workshop/savefiledialog.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -27,4 +28,11 @@ QString askSaveFileName(QWidget *parent, const QString &title, const QString &su
         return {};
     const QStringList files = dialog->selectedFiles();
     return files.isEmpty() ? QString() : files.constFirst();
+}
+
+QString dialogFolder(const QString &folder)
+{
+    if (!folder.isEmpty() && QFileInfo(folder).isDir())
+        return QFileInfo(folder).absoluteFilePath();
+    return QDir::homePath();
 }

@@ -19,3 +19,7 @@ std::unique_ptr<QFileDialog> makeSaveFileDialog(QWidget *parent, const QString &
 // the technician cancels.
 QString askSaveFileName(QWidget *parent, const QString &title, const QString &suggested,
                         const QString &filter, const QString &suffix);
+
+// Where a file dialog of one kind (calibrations, datalogs, reports) opens: `folder`, the last
+// one used for that kind, while it is still a folder; else the home folder.
+QString dialogFolder(const QString &folder);

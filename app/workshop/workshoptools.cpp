@@ -14,6 +14,7 @@
 #include "workshop/unstoredchangesview.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -30,8 +31,8 @@ WorkshopTools::WorkshopTools(MainWindow &window, Services services, QObject *par
     : QObject(parent), m_window(window), m_services(std::move(services))
 {
     if (!m_services.datalogFileName)
-        m_services.datalogFileName = [](QWidget *parent) {
-            return askSaveFileName(parent, tr("Start datalog"), QStringLiteral("datalog.csv"),
+        m_services.datalogFileName = [](QWidget *parent, const QString &suggested) {
+            return askSaveFileName(parent, tr("Start datalog"), suggested,
                                    tr("Datalogs (*.csv);;All files (*)"), QStringLiteral("csv"));
         };
     if (!m_services.warn)
@@ -144,12 +145,16 @@ void WorkshopTools::toggleDatalog()
         m_datalog->stop();
         return;
     }
-    const QString path = m_services.datalogFileName(&m_window);
+    const QString path = m_services.datalogFileName(
+        &m_window, QDir(dialogFolder(m_datalogFolder)).filePath(QStringLiteral("datalog.csv")));
     if (path.isEmpty())
         return;
     QString error;
-    if (!m_datalog->start(path, &error))
+    if (!m_datalog->start(path, &error)) {
         m_services.warn(&m_window, tr("Orvane"), error);
+        return;
+    }
+    m_datalogFolder = QFileInfo(path).absolutePath();
 }
 
 void WorkshopTools::showTransient(const QString &text)

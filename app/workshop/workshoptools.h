@@ -30,8 +30,9 @@ public:
     // What the tools ask of the technician; tests answer instead.
     struct Services
     {
-        // The datalog's file; empty when the technician cancels. Default: a file dialog.
-        std::function<QString(QWidget *parent)> datalogFileName;
+        // The datalog's file, `suggested` first; empty when the technician cancels. Default: a
+        // file dialog.
+        std::function<QString(QWidget *parent, const QString &suggested)> datalogFileName;
         // A box that warns: a log that cannot be started or stopped writing. Default: a box.
         std::function<void(QWidget *parent, const QString &title, const QString &text)> warn;
         // Opens the Assign adapters dialog. Default: the dialog, modal to the window.
@@ -81,4 +82,5 @@ private:
     QTimer m_transientTimer;
     std::optional<logic::UnitInfo> m_unit; // the unit the passing message is about
     QLabel *m_recording = nullptr;         // the datalog and the capture while they run
+    QString m_datalogFolder;               // where the last datalog from the menu was started
 };

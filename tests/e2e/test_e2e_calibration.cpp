@@ -123,7 +123,7 @@ protected:
         path = m_files.filePath(QStringLiteral("unit.orvcal"));
         CalibrationTools::Services s;
         s.saveFileName = [this](QWidget *, const QString &) { return path; };
-        s.openFileName = [this](QWidget *, const QString &) { return path; };
+        s.openFileName = [this](QWidget *, const QString &, const QString &) { return path; };
         s.ask = [this](QWidget *, const QString &, const QString &text) {
             asked << text;
             return true;

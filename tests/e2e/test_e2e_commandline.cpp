@@ -378,8 +378,11 @@ TEST(CommandLineJobSkip, SettingsLeftAsTheUnitHoldsThemAreListedAndEndWith5)
         << run.err.toStdString();
     EXPECT_TRUE(run.err.contains(QStringLiteral("restoring 1 setting\nverified\n")))
         << run.err.toStdString();
+    // The end names both values of what still differs.
     EXPECT_TRUE(run.err.endsWith(
-        QStringLiteral("1 setting of %1 differs and was left as the ECU holds it.\n").arg(saved)))
+        QStringLiteral("verified\norvane: still differs: Dwell: ECU 150, file 200\n"
+                       "orvane: 1 setting of %1 differs and was left as the ECU holds it.\n")
+            .arg(saved)))
         << run.err.toStdString();
     const std::multiset<QString> frames = parameterFrames(sim.log());
     ASSERT_EQ(frames.size(), 1u) << sim.log().toStdString();

@@ -98,7 +98,7 @@ protected:
         path = m_files.filePath(QStringLiteral("unit.orvcal"));
         CalibrationTools::Services s;
         s.saveFileName = [this](QWidget *, const QString &) { return path; };
-        s.openFileName = [this](QWidget *, const QString &) { return path; };
+        s.openFileName = [this](QWidget *, const QString &, const QString &) { return path; };
         s.ask = [](QWidget *, const QString &, const QString &) { return true; };
         s.confirmRestore = [](QWidget *, const RestoreSummary &) { return true; };
         s.inform = [](QWidget *, const QString &, const QString &) {};

@@ -157,13 +157,13 @@ TEST(Calibration, ReportedValuesAreShownAsTheWindowShowsThem)
          ignition(6),
          "cylinderMask",
          "Cylinders",
-         "B Cyl, C Cyl, D Cyl, E Cyl, F Cyl, A Cyl, GAS, A/F",
+         "A Cyl, B Cyl, C Cyl, D Cyl, E Cyl, F Cyl, GAS, A/F",
          {0xFF}},
         {"4-cyl boxes",
          ignition(4).at(12, 0x7B),
          "cylinderMask",
          "Cylinders",
-         "B Cyl, C Cyl, A Cyl, GAS",
+         "A Cyl, B Cyl, C Cyl, GAS",
          {0x7B}},
         {"no box", ignition(6).at(12, 0), "cylinderMask", "Cylinders", "none", {0}},
         {"lot", ignition(6), "lotDate", "Lot date", "2024-03-21", {0x30, 0x75}},
@@ -416,6 +416,57 @@ TEST(Calibration, CheckRefusesWhatTheBytesDoNotSay)
         ASSERT_TRUE(problem) << c.what;
         EXPECT_EQ(problem->fault, c.fault) << c.what;
         EXPECT_EQ(problem->key, c.key) << c.what;
+    }
+}
+
+// The boxes read A to F whichever bit each has: A is bit 5 on a 6-cylinder unit and bit 3 on a
+// 4-cylinder one, B bit 0; the boxes that are no cylinder come after, a hidden box never.
+TEST(Calibration, CylinderBoxesReadAToF)
+{
+    struct Case
+    {
+        const char *what;
+        Unit unit;
+        const char *shown;
+    };
+    const Case cases[] = {
+        {"6-cyl A and B", ignition(6).at(12, 0x21), "A Cyl, B Cyl"},
+        {"6-cyl A alone", ignition(6).at(12, 0x20), "A Cyl"},
+        {"6-cyl F, A and GAS", ignition(6).at(12, 0x70), "A Cyl, F Cyl, GAS"},
+        {"6-cyl A/F, E, A", ignition(6).at(12, 0xA8), "A Cyl, E Cyl, A/F"},
+        {"4-cyl A and D", ignition(4).at(12, 0x0C), "A Cyl, D Cyl"},
+        {"4-cyl hidden bits left out", ignition(4).at(12, 0x39), "A Cyl, B Cyl"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Calibration cal = c.unit.reported();
+        const SettingValue *v = cal.find("cylinderMask");
+        ASSERT_TRUE(v);
+        EXPECT_EQ(v->shown, c.shown);
+        EXPECT_FALSE(checkCalibration(cal));
+    }
+}
+
+// Files saved before the boxes were listed A to F name them in their bits' order; they are the
+// same boxes, and the file is good. Other boxes are not.
+TEST(Calibration, CheckTakesTheBoxesInAnyOrderButNotOtherBoxes)
+{
+    const auto withBoxes = [](std::uint8_t mask, const char *shown) {
+        Calibration c = ignition(6).at(12, mask).reported();
+        for (SettingValue &v : c.settings)
+            if (v.key == "cylinderMask")
+                v.shown = shown;
+        return c;
+    };
+    EXPECT_FALSE(
+        checkCalibration(withBoxes(0xFF, "B Cyl, C Cyl, D Cyl, E Cyl, F Cyl, A Cyl, GAS, A/F")));
+    EXPECT_FALSE(checkCalibration(withBoxes(0x21, "B Cyl, A Cyl")));
+    for (const char *other : {"B Cyl", "A Cyl, B Cyl, C Cyl", "B Cyl, B Cyl", "A Cyl B Cyl", ""}) {
+        SCOPED_TRACE(other);
+        const auto problem = checkCalibration(withBoxes(0x21, other));
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->fault, CalibrationFault::ShownDisagrees);
+        EXPECT_EQ(problem->key, "cylinderMask");
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -92,7 +93,10 @@ protected:
                 duringDialog();
             return answerPath;
         };
-        s.openFileName = [this](QWidget *, const QString &) { return answerPath; };
+        s.openFileName = [this](QWidget *, const QString &title, const QString &) {
+            openTitles << title;
+            return openAnswers.isEmpty() ? answerPath : openAnswers.takeFirst();
+        };
         s.ask = [this](QWidget *, const QString &, const QString &text) {
             asked << text;
             return answerYes;
@@ -138,6 +142,7 @@ protected:
     bool answerYes = true;
     std::function<void()> duringDialog;
     QStringList suggestions, asked, informed, warned;
+    QStringList openAnswers, openTitles; // the files the open dialogs choose, in turn
     std::optional<RestoreSummary> confirmed;
     std::unique_ptr<CalibrationTools> tools;
 
@@ -333,7 +338,69 @@ TEST_F(CalibrationWindow, ValuesTheUnitDoesNotTakeAreListed)
         receive(unit.bytes());
     ASSERT_EQ(warned.size(), 1);
     EXPECT_TRUE(warned[0].contains("1 of the values sent did not take")) << warned[0].toStdString();
-    EXPECT_TRUE(warned[0].contains("Ad/Load: 20")) << warned[0].toStdString();
+    EXPECT_TRUE(warned[0].contains("Ad/Load: ECU 8, file 20")) << warned[0].toStdString();
+}
+
+// The end of a restore names both values of every setting that still differs from the file:
+// those left alone and those the unit did not take.
+TEST_F(CalibrationWindow, TheRestoresEndNamesEveryValueThatStillDiffers)
+{
+    FrameBuilder adLoad20 = sixCylinders();
+    at(adLoad20, 11, 20);
+    FrameBuilder dwellToo = adLoad20;
+    at(dwellToo, 1, 300, 2); // Dwell 100: locked outside service mode
+    FrameBuilder slowMax = sixCylinders();
+    at(slowMax, 9, 900, 2); // Max RPM 5555.6 (r/min)
+    struct Case
+    {
+        const char *what;
+        FrameBuilder unit;   // before, and while the writes go out
+        FrameBuilder wanted; // the file
+        FrameBuilder after;  // what the unit reports then
+        bool taken;
+        QString still; // after "Still different from unit.orvcal:", or nothing
+    };
+    const Case cases[] = {
+        {"every value taken", sixCylinders(), adLoad20, adLoad20, true, {}},
+        {"one left alone", sixCylinders(), dwellToo, adLoad20, true, "Dwell: ECU 150, file 100"},
+        {"one not taken", slowMax, sixCylinders(), slowMax, false,
+         "Max RPM: ECU 5555.6 (r/min), file 5800.5 (r/min)"},
+        {"one not taken, one left alone", slowMax, dwellToo, slowMax, false,
+         "Dwell: ECU 150, file 100\nAd/Load: ECU 8, file 20\n"
+         "Max RPM: ECU 5555.6 (r/min), file 5800.5 (r/min)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        informed.clear();
+        warned.clear();
+        connectLink();
+        receive(c.unit.bytes());
+        writeFile(calibrationOf(c.wanted), path);
+        QSignalSpy ended(tools.get(), &CalibrationTools::restoreEnded);
+        tools->restoreAction()->trigger();
+        ASSERT_TRUE(tools->restoring());
+        for (int i = 0; i <= logic::RestoreRun::kVerifyFrames + 2 && tools->restoring(); ++i)
+            receive(
+                (parameterFramesSent().size() < confirmed->plan.writes.size() ? c.unit : c.after)
+                    .bytes());
+        ASSERT_FALSE(tools->restoring());
+        ASSERT_EQ(ended.count(), 1);
+        const QStringList &boxes = c.taken ? informed : warned;
+        ASSERT_EQ(boxes.size(), 1);
+        EXPECT_EQ((c.taken ? warned : informed).size(), 0);
+        const QString heading = QStringLiteral("\n\nStill different from unit.orvcal:\n");
+        if (c.still.isEmpty()) {
+            EXPECT_FALSE(boxes[0].contains("Still different")) << boxes[0].toStdString();
+            EXPECT_FALSE(ended.at(0).at(1).toString().contains("Still different"));
+        } else {
+            EXPECT_TRUE(boxes[0].endsWith(heading + c.still)) << boxes[0].toStdString();
+            EXPECT_TRUE(ended.at(0).at(1).toString().endsWith("Still different: " +
+                                                              QString(c.still).replace("\n", "; ")))
+                << ended.at(0).at(1).toString().toStdString();
+        }
+    }
 }
 
 TEST_F(CalibrationWindow, LinkLossStopsTheRestoreAndSaysHowFarItGot)
@@ -375,6 +442,11 @@ TEST_F(CalibrationWindow, LinkLossStopsTheRestoreAndSaysHowFarItGot)
     EXPECT_TRUE(warned[0].contains("after 1 of 3 settings were sent")) << warned[0].toStdString();
     EXPECT_TRUE(warned[0].contains("the link was lost (no frame came from the ECU)"))
         << warned[0].toStdString();
+    EXPECT_TRUE(warned[0].endsWith("Still different from unit.orvcal:\n"
+                                   "Turbo Control 1 Step: ECU 20, file 155\n"
+                                   "Turbo Control 2 Step: ECU 40, file 155\n"
+                                   "Blow off Step: ECU 200, file 155"))
+        << "as the unit last reported it: " << warned[0].toStdString();
     EXPECT_FALSE(state().PendingWrite[50]) << "nothing goes out on its own later";
 
     // Connected again, nothing of the restore is sent.
@@ -486,11 +558,15 @@ TEST_F(CalibrationWindow, ConfirmationListsWhatIsLeftAloneAndCancelSendsNothing)
     const RestoreDialog dialog(*confirmed, window.get());
     EXPECT_TRUE(dialog.planText().startsWith("1 setting will be written, one with each frame"))
         << dialog.planText().toStdString();
-    EXPECT_TRUE(dialog.skipText().contains("Dwell (100): locked outside service mode"))
-        << dialog.skipText().toStdString();
-    EXPECT_TRUE(dialog.skipText().contains(
-        "Lot date (2024-03-22): the lot date is changed only in service mode"));
-    EXPECT_TRUE(dialog.skipText().contains("Ad/Load (21): its editor cannot set this value"));
+    // Each setting with both its values: what will be written, what is left and why.
+    EXPECT_TRUE(dialog.planText().endsWith("press Write.\nAd/RPM: ECU 100, file 188"))
+        << dialog.planText().toStdString();
+    EXPECT_EQ(dialog.skipText(),
+              "Left as the ECU holds it:\n"
+              "Dwell: ECU 150, file 100, locked outside service mode\n"
+              "Ad/Load: ECU 8, file 21, its editor cannot set this value\n"
+              "Lot date: ECU 2024-03-21, file 2024-03-22, the lot date is changed only in "
+              "service mode");
     const int row = dialog.table()->rowOf("adRpm");
     ASSERT_GE(row, 0);
     EXPECT_TRUE(dialog.table()->rowDiffers(row));
@@ -583,6 +659,82 @@ TEST_F(CalibrationWindow, ComparisonFollowsTheStream)
     EXPECT_EQ(dialog->summaryText(), "No ECU is connected: nothing to compare with.");
     EXPECT_EQ(dialog->table()->item(0, CompareTable::Unit)->text(), "—");
     EXPECT_TRUE(dialog->headerText().startsWith("ECU: not connected"));
+}
+
+// With no unit, Compare with file asks for two files and shows them side by side, each column
+// named by its file; nothing the unit reports later streams into it. With a unit it compares
+// one file with the unit, as ever.
+TEST_F(CalibrationWindow, CompareWithNoUnitShowsTwoFilesSideBySide)
+{
+    FrameBuilder changed = sixCylinders();
+    at(changed, 9, 900, 2);
+    at(changed, 11, 20);
+    const QString first = QFileInfo(path).absolutePath() + "/first.orvcal";
+    const QString second = QFileInfo(path).absolutePath() + "/second.orvcal";
+    writeFile(calibrationOf(sixCylinders()), first);
+    writeFile(calibrationOf(changed), second);
+
+    ASSERT_TRUE(tools->compareAction()->isEnabled()) << "no unit is needed";
+    struct Case
+    {
+        const char *what;
+        QStringList answers;
+        int dialogsAsked;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"the first file cancelled", {""}, 1, false},
+        {"the second file cancelled", {first, ""}, 2, false},
+        {"the second file refused", {first, path}, 2, false},
+        {"two files", {first, second}, 2, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        openTitles.clear();
+        openAnswers = c.answers;
+        tools->compareAction()->trigger();
+        EXPECT_EQ(openTitles.size(), c.dialogsAsked);
+        EXPECT_EQ(tools->compareDialog() != nullptr, c.shown);
+    }
+    EXPECT_TRUE(openTitles.value(1).contains("first.orvcal")) << openTitles.value(1).toStdString();
+    const QPointer<CompareDialog> dialog = tools->compareDialog();
+    ASSERT_TRUE(dialog);
+    EXPECT_TRUE(dialog->isVisible());
+    const auto columnTitle = [&](int column) {
+        return dialog->table()->horizontalHeaderItem(column)->text();
+    };
+    EXPECT_EQ(columnTitle(CompareTable::Unit), "first.orvcal");
+    EXPECT_EQ(columnTitle(CompareTable::File), "second.orvcal");
+    EXPECT_EQ(dialog->summaryText(), "2 settings differ.");
+    EXPECT_EQ(dialog->headerText(), "first.orvcal: VR-606 (Ignition), lot 2024-03-21\n"
+                                    "second.orvcal: VR-606 (Ignition), lot 2024-03-21");
+    const int row = dialog->table()->rowOf("maxRpm");
+    ASSERT_GE(row, 0);
+    EXPECT_TRUE(dialog->table()->rowDiffers(row));
+    EXPECT_EQ(dialog->table()->item(row, CompareTable::Unit)->text(), "5800.5 (r/min)");
+    EXPECT_EQ(dialog->table()->item(row, CompareTable::File)->text(), "5555.6 (r/min)");
+
+    // A unit that comes and goes changes nothing in it.
+    connectLink();
+    receive(changed.bytes());
+    EXPECT_EQ(dialog->table()->item(row, CompareTable::Unit)->text(), "5800.5 (r/min)");
+    EXPECT_EQ(dialog->summaryText(), "2 settings differ.");
+    timers.fire(form().TimOut);
+    settle();
+    EXPECT_EQ(dialog->table()->item(row, CompareTable::Unit)->text(), "5800.5 (r/min)");
+
+    // With a unit: one file, beside the unit.
+    connectLink();
+    receive(changed.bytes());
+    openTitles.clear();
+    openAnswers = {first};
+    tools->compareAction()->trigger();
+    EXPECT_EQ(openTitles, QStringList{"Compare with file"});
+    ASSERT_TRUE(tools->compareDialog());
+    EXPECT_FALSE(dialog) << "one comparison at a time";
+    EXPECT_EQ(tools->compareDialog()->table()->horizontalHeaderItem(CompareTable::Unit)->text(),
+              "ECU");
+    EXPECT_EQ(tools->compareDialog()->summaryText(), "2 settings differ.");
 }
 
 // What a restore sends is what the technician agreed to: when the unit's values or the unit

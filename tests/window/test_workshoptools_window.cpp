@@ -5,14 +5,18 @@
 #include "windowfixture.h"
 
 #include "record/linecapture.h"
+#include "support/scopedenv.h"
 #include "workshop/calibrationtools.h"
 #include "workshop/chartwindow.h"
 #include "workshop/commandline.h"
 #include "workshop/comparedialog.h"
 #include "workshop/datalog.h"
+#include "workshop/jobtools.h"
 #include "workshop/workshoptools.h"
 
 #include <QAction>
+#include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -21,6 +25,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -33,13 +38,26 @@ protected:
         WindowTest::SetUp();
         ASSERT_TRUE(m_dir.isValid());
         WorkshopTools::Services services;
-        services.datalogFileName = [this](QWidget *) { return datalogAnswer; };
+        services.datalogFileName = [this](QWidget *, const QString &suggested) {
+            datalogSuggestions.push_back(suggested);
+            return datalogAnswer;
+        };
         services.warn = [this](QWidget *, const QString &, const QString &text) {
             warnings.push_back(text);
         };
         services.assignAdapters = [this](QWidget *) { ++adapterDialogs; };
-        services.calibration.saveFileName = [this](QWidget *, const QString &) {
-            return m_dir.filePath(QStringLiteral("unit-%1.orvcal").arg(++saves));
+        services.calibration.saveFileName = [this](QWidget *, const QString &suggested) {
+            calibrationSuggestions.push_back(suggested);
+            return saveAnswer.value_or(
+                m_dir.filePath(QStringLiteral("unit-%1.orvcal").arg(++saves)));
+        };
+        services.calibration.openFileName = [this](QWidget *, const QString &,
+                                                   const QString &folder) {
+            openFolders.push_back(folder);
+            return openAnswers.empty() ? QString() : openAnswers.takeFirst();
+        };
+        services.calibration.warn = [this](QWidget *, const QString &, const QString &text) {
+            warnings.push_back(text);
         };
         tools = std::make_unique<WorkshopTools>(*window, services);
     }
@@ -67,6 +85,11 @@ protected:
 
     std::unique_ptr<WorkshopTools> tools;
     QString datalogAnswer;
+    std::vector<QString> datalogSuggestions;
+    std::vector<QString> calibrationSuggestions;
+    std::vector<QString> openFolders;
+    std::optional<QString> saveAnswer; // empty: cancelled; nothing: a new file each time
+    QStringList openAnswers;
     std::vector<QString> warnings;
     int adapterDialogs = 0;
     int saves = 0;
@@ -267,4 +290,112 @@ TEST_F(WorkshopToolsTest, StartOptionsNeverReplaceAFileUnasked)
             EXPECT_FALSE(QFileInfo::exists(path("new.csv")));
         }
     }
+}
+
+// Each kind of file keeps its own folder for the run: calibrations (save, compare, restore),
+// datalogs and installation reports. Each dialog opens where the last file of its kind went,
+// at first, or once that folder is gone, in the home folder.
+TEST_F(WorkshopToolsTest, EachKindOfFileDialogOpensInItsOwnLastFolder)
+{
+    const harness::ScopedFolder home("HOME");
+    ASSERT_TRUE(home.isValid());
+    QTemporaryDir folders;
+    ASSERT_TRUE(folders.isValid());
+    const QDir top(folders.path());
+    for (const char *name : {"logs", "calibrations", "reports"})
+        ASSERT_TRUE(top.mkdir(QString::fromLatin1(name)));
+    const QString logs = top.filePath("logs");
+    const QString calibrations = top.filePath("calibrations");
+    const QString reports = top.filePath("reports");
+
+    JobTools::Services jobServices;
+    jobServices.askVehicle = [](QWidget *, const Vehicle &) {
+        Vehicle v;
+        v.plate = QStringLiteral("VR 606");
+        return std::optional<Vehicle>(v);
+    };
+    std::vector<QString> reportSuggestions;
+    QString reportAnswer;
+    jobServices.reportFileName = [&](QWidget *, const QString &suggested) {
+        reportSuggestions.push_back(suggested);
+        return reportAnswer;
+    };
+    jobServices.warn = [this](QWidget *, const QString &, const QString &text) {
+        warnings.push_back(text);
+    };
+    JobTools jobs(*window, *tools, top.filePath("jobs.sqlite"), jobServices);
+    jobs.newJob();
+    ASSERT_TRUE(jobs.job());
+
+    const auto folderOf = [](const QString &path) { return QFileInfo(path).absolutePath(); };
+    const auto askAll = [&] {
+        datalogSuggestions.clear();
+        calibrationSuggestions.clear();
+        openFolders.clear();
+        reportSuggestions.clear();
+        tools->datalogAction()->trigger(); // cancelled
+        tools->calibration().compareAction()->trigger();
+        tools->calibration().saveAction()->trigger();
+        jobs.writeReport(); // cancelled
+        ASSERT_EQ(datalogSuggestions.size(), 1u);
+        ASSERT_EQ(openFolders.size(), 1u);
+        ASSERT_EQ(calibrationSuggestions.size(), 1u);
+        ASSERT_EQ(reportSuggestions.size(), 1u);
+    };
+    connectLink();
+    receive(ignitionFrame(6).bytes());
+    saveAnswer = QString();
+
+    // At first every kind opens at home.
+    openAnswers.clear();
+    askAll();
+    EXPECT_EQ(folderOf(datalogSuggestions[0]), home.path());
+    EXPECT_TRUE(datalogSuggestions[0].endsWith("/datalog.csv"));
+    EXPECT_EQ(openFolders[0], home.path());
+    EXPECT_EQ(folderOf(calibrationSuggestions[0]), home.path());
+    EXPECT_EQ(folderOf(reportSuggestions[0]), home.path());
+    EXPECT_TRUE(reportSuggestions[0].endsWith("/report-VR_606-" +
+                                              QDate::currentDate().toString(Qt::ISODate) + ".pdf"))
+        << reportSuggestions[0].toStdString();
+
+    // A file of each kind, each in its own folder.
+    datalogAnswer = QDir(logs).filePath("run.csv");
+    tools->datalogAction()->trigger();
+    ASSERT_TRUE(tools->datalog().isRunning());
+    tools->datalogAction()->trigger();
+    ASSERT_FALSE(tools->datalog().isRunning());
+    datalogAnswer.clear();
+    saveAnswer = QDir(calibrations).filePath("unit.orvcal");
+    tools->calibration().saveAction()->trigger();
+    ASSERT_TRUE(QFileInfo::exists(*saveAnswer));
+    saveAnswer = QString();
+    reportAnswer = QDir(reports).filePath("report.pdf");
+    jobs.writeReport();
+    ASSERT_TRUE(QFileInfo::exists(reportAnswer)) << warnings.size();
+    reportAnswer.clear();
+
+    askAll();
+    EXPECT_EQ(folderOf(datalogSuggestions[0]), logs);
+    EXPECT_EQ(openFolders[0], calibrations);
+    EXPECT_EQ(folderOf(calibrationSuggestions[0]), calibrations);
+    EXPECT_EQ(folderOf(reportSuggestions[0]), reports);
+
+    // A file opened for a comparison moves the calibrations' folder, and nothing else.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    openAnswers = {elsewhere.filePath("missing.orvcal")};
+    tools->calibration().compareAction()->trigger();
+    askAll();
+    EXPECT_EQ(openFolders[0], elsewhere.path());
+    EXPECT_EQ(folderOf(calibrationSuggestions[0]), elsewhere.path());
+    EXPECT_EQ(folderOf(datalogSuggestions[0]), logs);
+    EXPECT_EQ(folderOf(reportSuggestions[0]), reports);
+
+    // A folder that has gone falls back to home.
+    ASSERT_TRUE(QDir(logs).removeRecursively());
+    ASSERT_TRUE(QDir(reports).removeRecursively());
+    askAll();
+    EXPECT_EQ(folderOf(datalogSuggestions[0]), home.path());
+    EXPECT_EQ(folderOf(reportSuggestions[0]), home.path());
+    EXPECT_EQ(openFolders[0], elsewhere.path());
 }
