@@ -9,13 +9,13 @@
 
 ScreenFit *ScreenFit::keep(QWidget *window, QSize wanted)
 {
-    auto *fit = new ScreenFit(window, wanted);
+    auto *fit = new ScreenFit(window);
+    window->resize(wanted);
     fit->fit();
     return fit;
 }
 
-ScreenFit::ScreenFit(QWidget *window, QSize wanted)
-    : QObject(window), m_window(window), m_wanted(wanted)
+ScreenFit::ScreenFit(QWidget *window) : QObject(window), m_window(window)
 {
     window->installEventFilter(this);
 }
@@ -41,7 +41,8 @@ void ScreenFit::fit()
         frame = outer->frameGeometry().size() - outer->geometry().size();
     }
     const QSize minimum = m_window->minimumSizeHint().expandedTo(m_window->minimumSize());
-    m_window->resize(fitted(m_wanted, minimum, available.size() - frame));
+    // The size it has (the one it asked for, or the technician's) while the screen has room.
+    m_window->resize(fitted(m_window->size(), minimum, available.size() - frame));
     if (!m_window->isVisible())
         return; // placed where it is shown: a dialog over its parent, within the screen
     // The frame's top-left corner, moved only as far as needed to bring the frame inside.

@@ -168,3 +168,23 @@ TEST_F(WindowTest, OnTheNetbookTheChartsShowTheirTimeAxis)
         EXPECT_GE(charts.stripRect(c).height(), QFontMetrics(charts.font()).height()) << c;
     EXPECT_GE(charts.stripRect(logic::kChartColumns - 1).height(), charts.stripRect(0).height());
 }
+
+TEST_F(WindowTest, OnTheNetbookASizeGivenToTheChartsIsKeptWhereItFits)
+{
+    ChartWindow charts(*window);
+    charts.showAndRaise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&charts));
+    const QSize room = availableRoom().size();
+    const QSize given = (room * 3 / 4).expandedTo(charts.minimumSizeHint());
+    charts.resize(given);
+    charts.hide();
+    charts.showAndRaise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&charts));
+    EXPECT_EQ(charts.size(), given);
+    // Too large for the screen, it is made smaller when shown again.
+    charts.resize(room * 2);
+    charts.hide();
+    charts.showAndRaise();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&charts));
+    EXPECT_TRUE(availableRoom().contains(charts.frameGeometry()));
+}
