@@ -14,7 +14,7 @@
 #   scripts/screenshot.sh --small
 #       the user guide's "A small screen": on a 1024 x 600 screen, at the scale 1 and 1.5
 #       (QT_SCALE_FACTOR), the window, the restore's confirmation (of a sample calibration
-#       file) and the charts; docs/small-screen-*.png
+#       file) and the charts; docs/user-guide-small-screen-*.png
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 guide=false
@@ -183,9 +183,9 @@ if $small; then
     suffix=""
     [[ $scale == 1 ]] || suffix="-${scale}x"
     export QT_SCALE_FACTOR=$scale
-    shoot "$docs/small-screen-window$suffix.png" ""
-    shoot "$docs/small-screen-restore$suffix.png" "" restore_sample
-    shoot "$docs/small-screen-charts$suffix.png" "" \
+    shoot "$docs/user-guide-small-screen-window$suffix.png" ""
+    shoot "$docs/user-guide-small-screen-restore$suffix.png" "" restore_sample
+    shoot "$docs/user-guide-small-screen-charts$suffix.png" "" \
       'xdotool windowfocus --sync "$window"' "xdotool key ctrl+g" "sleep 3" \
       "take_window 'Charts'"
   done
