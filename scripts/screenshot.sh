@@ -11,18 +11,24 @@
 #       The Assign adapters dialog with two sample USB adapters (on pseudo-terminals), port 1
 #       linked to the simulated ECU and port 2 to an unplugged adapter; writes
 #       docs/adapter-dialog.png (or OUTPUT). Shown by show_adapter_dialog from the test suite.
+#   scripts/screenshot.sh --small
+#       the user guide's "A small screen": on a 1024 x 600 screen, at the scale 1 and 1.5
+#       (QT_SCALE_FACTOR), the window, the restore's confirmation (of a sample calibration
+#       file) and the charts; docs/user-guide-small-screen-*.png
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 guide=false
 adapters=false
+small=false
 out=$root/docs/orvane-connected.png
 if [[ "${1:-}" == --guide ]]; then guide=true; shift; fi
+if [[ "${1:-}" == --small ]]; then small=true; shift; fi
 if [[ "${1:-}" == --adapters ]]; then
   adapters=true
   out=$root/docs/adapter-dialog.png
   shift
 fi
-if ! $guide && (($#)) && [[ "$1" != -- ]]; then out=$(realpath -m "$1"); shift; fi
+if ! $guide && ! $small && (($#)) && [[ "$1" != -- ]]; then out=$(realpath -m "$1"); shift; fi
 [[ "${1:-}" == -- ]] && shift
 sim_args=("$@")
 
@@ -48,7 +54,9 @@ cleanup() {
 trap cleanup EXIT
 
 # A private X server; -displayfd picks a free display number.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+screen_size=1024x768
+$small && screen_size=1024x600
+Xvfb -displayfd 3 -screen 0 "${screen_size}x24" -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 100); do [[ -s "$work/display" ]] && break; sleep 0.05; done
 DISPLAY=:$(cat "$work/display")
@@ -92,16 +100,22 @@ shoot() {
   shot_pids+=($!)
   window=$(timeout 20 xdotool search --sync --onlyvisible --name 'GAS Calibration' | head -n 1)
   xdotool windowmove --sync "$window" 0 0
-  xdotool mousemove 1000 760 # the pointer out of the picture
+  xdotool mousemove 1020 596 # the pointer out of the picture
   # A few seconds of live data: the gauges leave their rest and the tachometer finds its scale.
   sleep "${SHOT_DELAY:-4}"
   top=$(form_top)
   for action in "$@"; do eval "$action"; done
-  xdotool mousemove 1000 760
+  xdotool mousemove 1020 596
   sleep 0.5
   eval "$(xdotool getwindowgeometry --shell "$window")"
+  # An action may name another window to take (take_window TITLE).
+  if [[ -n "${take:-}" ]]; then
+    eval "$(xdotool getwindowgeometry --shell "$take")"
+    take=""
+  fi
   mkdir -p "$(dirname "$output")"
-  import -window root -crop "${WIDTH}x${HEIGHT}+0+0" +repage "$output"
+  import -window root -crop "${WIDTH}x${HEIGHT}+${X:-0}+${Y:-0}" +repage "$output"
+  X=0 Y=0
   grep -q connect "$work/ecusim.log" || { echo "screenshot.sh: Orvane never connected" >&2; exit 1; }
   stop_shot
   echo "Wrote $output (${WIDTH}x${HEIGHT})"
@@ -131,6 +145,50 @@ if $adapters; then
   mkdir -p "$(dirname "$out")"
   import -window root -crop "${WIDTH}x${HEIGHT}+0+0" +repage "$out"
   echo "Wrote $out (${WIDTH}x${HEIGHT})"
+  exit 0
+fi
+
+# take_window TITLE: the picture is of the window of that title, not the calibration window.
+take_window() {
+  take=$(timeout 20 xdotool search --sync --onlyvisible --name "$1" | head -n 1)
+  sleep 1
+}
+
+# restore_sample: File -> Restore from file... with a customer's file of a 6-cylinder unit, up
+# to the confirmation. The file is the test suite's sample with Ad/RPM 188, Ad/Load 12 and
+# Dwell 120 (which the restore leaves alone outside the service mode), where the simulator has
+# 100, 8 and 150.
+restore_sample() {
+  sed -e 's/"shown": "100", "position": 3, "bytes": \[2, 100\]/"shown": "188", "position": 3, "bytes": [2, 188]/' \
+    -e 's/"shown": "8", "position": 11, "bytes": \[8\]/"shown": "12", "position": 11, "bytes": [12]/' \
+    -e 's/"shown": "150", "position": 1, "bytes": \[1, 94\]/"shown": "120", "position": 1, "bytes": [1, 64]/' \
+    "$root/fuzz/corpus/fuzz_calibration/vr606-ignition.orvcal" >"$work/customer.orvcal"
+  # No window manager gives the window the keyboard: it is given by hand.
+  xdotool windowfocus --sync "$window"
+  xdotool key alt+f
+  sleep 0.5
+  xdotool key Down Down Return
+  local dialog
+  dialog=$(timeout 20 xdotool search --sync --onlyvisible --name 'Restore from file' | head -n 1)
+  sleep 0.5
+  xdotool windowfocus --sync "$dialog"
+  xdotool type "$work/customer.orvcal"
+  xdotool key Return
+  take_window 'Restore from .*orvcal'
+}
+
+if $small; then
+  docs=$root/docs
+  for scale in 1 1.5; do
+    suffix=""
+    [[ $scale == 1 ]] || suffix="-${scale}x"
+    export QT_SCALE_FACTOR=$scale
+    shoot "$docs/user-guide-small-screen-window$suffix.png" ""
+    shoot "$docs/user-guide-small-screen-restore$suffix.png" "" restore_sample
+    shoot "$docs/user-guide-small-screen-charts$suffix.png" "" \
+      'xdotool windowfocus --sync "$window"' "xdotool key ctrl+g" "sleep 3" \
+      "take_window 'Charts'"
+  done
   exit 0
 fi
 

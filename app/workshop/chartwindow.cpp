@@ -6,6 +6,7 @@
 #include "workshop/mainwindow.h"
 #include "workshop/messageboxsink.h"
 #include "workshop/plaintext.h"
+#include "workshop/screenfit.h"
 
 #include "link/linksession.h"
 #include "link/mscom.h"
@@ -14,11 +15,13 @@
 #include <QComboBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QThread>
 #include <QThreadPool>
 #include <QToolTip>
@@ -280,10 +283,22 @@ ChartWindow::ChartWindow(MainWindow &window, QWidget *parent)
     m_plot->setObjectName(QStringLiteral("ChartPlot"));
     m_plot->setMouseTracking(true);
     m_plot->installEventFilter(this);
-    layout->addWidget(m_plot, 1);
     buildPlot();
+    // Each strip keeps room for its value labels and the time axis for its own; on a screen
+    // with less room than that the charts scroll, under the bar that stays in view.
+    const int line = QFontMetrics(font()).height();
+    const int strip = 2 * line + 4;
+    const int timeAxis = 2 * line;
+    m_plot->setMinimumHeight(static_cast<int>(logic::kChartColumns) * strip + timeAxis);
+    m_timeAxisHeight = timeAxis;
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("ChartScrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(m_plot);
+    layout->addWidget(scroll, 1);
 
-    resize(900, 760);
+    ScreenFit::keep(this, QSize(900, 760));
 
     // The receive path's reports come in the middle of a decode: each slot only keeps what
     // happened.
@@ -381,6 +396,8 @@ void ChartWindow::buildPlot()
         value->setTickLabelFont(small);
         value->setPadding(2);
         strip.rect->setMinimumMargins(QMargins(0, 2, 0, 2));
+        // As low as a value label: the window's minimum height sets how low a strip may be.
+        strip.rect->setMinimumSize(QSize(0, QFontMetrics(small).height()));
 
         strip.graph = m_plot->addGraph(time, value);
         strip.graph->setPen(QPen(QColor(0x1f, 0x5f, 0xbf), 1));
@@ -956,6 +973,13 @@ QRect ChartWindow::stripRect(std::size_t column) const
     return column < m_strips.size() ? m_strips[column].rect->rect() : QRect();
 }
 
+QRect ChartWindow::timeAxisRect() const
+{
+    const QCPAxisRect *last = m_strips.back().rect;
+    const QRect outer = last->outerRect();
+    return {QPoint(outer.left(), last->rect().bottom() + 1), outer.bottomRight()};
+}
+
 void ChartWindow::refresh()
 {
     redraw();
@@ -1104,11 +1128,26 @@ void ChartWindow::updateTitle()
         setWindowTitle(tr("Charts — live values"));
 }
 
+void ChartWindow::shareRows()
+{
+    // The last strip's row holds the time axis too: shared out like the others, its strip would
+    // be the lowest and, on a short window, the axis would be pushed below the plot's edge.
+    if (const int axis = timeAxisRect().height(); axis > 0)
+        m_timeAxisHeight = axis;
+    const double rows = static_cast<double>(logic::kChartColumns);
+    const double row = std::max(1.0, (m_plot->height() - m_timeAxisHeight) / rows);
+    m_plot->plotLayout()->setRowStretchFactor(static_cast<int>(logic::kChartColumns) - 1,
+                                              (row + m_timeAxisHeight) / row);
+}
+
 bool ChartWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_plot)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
+    case QEvent::Resize:
+        shareRows();
+        break;
     case QEvent::MouseMove: {
         const auto *mouse = static_cast<QMouseEvent *>(event);
         const int x = qRound(mouse->position().x());

@@ -153,6 +153,8 @@ public:
     int xOf(double seconds) const;
     // Where a column's strip is on the plot widget.
     QRect stripRect(std::size_t column) const;
+    // Where the time axis and its labels are drawn, under the last strip, on the plot widget.
+    QRect timeAxisRect() const;
 
     // How often the shown window redraws while live values come in, in milliseconds
     // (logic::refreshIntervalMs for the span and the plot's width).
@@ -214,6 +216,8 @@ private:
     void updateReadings();
     void updateTitle();
     void chooseDatalog();
+    // Shares the plot's height out so that every strip is as high as the others.
+    void shareRows();
 
     MainWindow &m_window;
     Clocks m_clocks;
@@ -251,6 +255,7 @@ private:
     QPushButton *m_cancelButton = nullptr;
     QLabel *m_note = nullptr;
     QTimer m_refresh;
+    int m_timeAxisHeight = 0; // as last laid out
 
     DatalogReader m_reader;
     std::unique_ptr<MessageSink> m_ownMessages;

@@ -2,6 +2,7 @@
 
 #include "calibration/settingtext.h"
 #include "workshop/plaintext.h"
+#include "workshop/screenfit.h"
 
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -282,12 +283,25 @@ RestoreDialog::RestoreDialog(const RestoreSummary &summary, QWidget *parent) : Q
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    layout->addWidget(header);
-    layout->addWidget(m_table, 1);
-    layout->addWidget(scrolled(m_plan));
-    layout->addWidget(scrolled(m_skips));
+    // On a small screen what is read scrolls, and Restore and Cancel stay in view below it.
+    // The table keeps a few rows before the whole begins to scroll.
+    m_table->setMinimumHeight(m_table->horizontalHeader()->sizeHint().height() +
+                              4 * m_table->verticalHeader()->defaultSectionSize());
+    auto *content = new QWidget;
+    auto *contentLayout = new QVBoxLayout(content);
+    contentLayout->setContentsMargins(0, 0, 0, 0);
+    contentLayout->addWidget(header);
+    contentLayout->addWidget(m_table, 1);
+    contentLayout->addWidget(scrolled(m_plan));
+    contentLayout->addWidget(scrolled(m_skips));
+    auto *scroll = new QScrollArea(this);
+    scroll->setObjectName(QStringLiteral("restoreScrollArea"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
     layout->addWidget(buttons);
-    resize(640, 640);
+    ScreenFit::keep(this, QSize(640, 640));
 }
 
 QString RestoreDialog::skipText() const

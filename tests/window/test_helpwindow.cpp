@@ -235,10 +235,10 @@ TEST(HelpWindow, ChaptersScrollToTheTopOfTheView)
     }
 
     // The last chapter cannot reach the top: the guide's end shows, the heading with it.
-    window.showChapter(QStringLiteral("A small screen"));
+    window.showChapter(QStringLiteral("Getting help"));
     EXPECT_EQ(bar->value(), bar->maximum());
     EXPECT_GT(bar->value(), 0);
-    const QTextBlock last = *window.headingForAnchor(QStringLiteral("a-small-screen"));
+    const QTextBlock last = *window.headingForAnchor(QStringLiteral("getting-help"));
     QTextCursor atLast(last);
     EXPECT_TRUE(browser->viewport()->rect().contains(browser->cursorRect(atLast)));
 
