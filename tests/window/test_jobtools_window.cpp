@@ -66,7 +66,7 @@ protected:
         };
         tools.calibration.warn = tools.warn;
         tools.calibration.now = [this] { return now; };
-        tools.datalogFileName = [this](QWidget *) {
+        tools.datalogFileName = [this](QWidget *, const QString &) {
             return m_dir.filePath(QStringLiteral("run.csv"));
         };
         workshop = std::make_unique<WorkshopTools>(*window, tools);
