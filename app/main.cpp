@@ -13,6 +13,7 @@
 #include "workshop/mainwindow.h"
 #include "workshop/messageboxsink.h"
 #include "workshop/signalwatcher.h"
+#include "workshop/translation.h"
 #include "workshop/workshoptools.h"
 
 #include <QApplication>
@@ -106,6 +107,7 @@ int runWithoutWindow(int &argc, char *argv[], const StartOptions &options, int *
     const std::unique_ptr<QCoreApplication> app =
         options.report ? std::make_unique<QGuiApplication>(argc, argv)
                        : std::make_unique<QCoreApplication>(argc, argv);
+    const Translation translation(QLocale::system());
     const auto errorLine = [](const QString &line) {
         std::fputs(terminalLine(QStringLiteral("orvane: ") + line).constData(), stderr);
     };
@@ -203,6 +205,7 @@ int runWithoutWindow(int &argc, char *argv[], const StartOptions &options, int *
 int runWindow(int &argc, char *argv[], const StartOptions &options, int *endedBy)
 {
     QApplication app(argc, argv);
+    const Translation translation(QLocale::system());
 
     ControlLoader controls;
     QString error;
