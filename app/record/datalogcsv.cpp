@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QScopeGuard>
 
 #include <charconv>
@@ -378,8 +379,8 @@ std::optional<QString> refusal(const QString &where, const struct stat &status)
         constexpr double kMegabyte = 1024.0 * 1024.0;
         return Phrase::tr("%1 is %2 MB large; a datalog of more than %3 MB is not opened.")
             .arg(where)
-            .arg(static_cast<double>(status.st_size) / kMegabyte, 0, 'f', 1)
-            .arg(static_cast<double>(kMaxDatalogBytes) / kMegabyte);
+            .arg(QLocale().toString(static_cast<double>(status.st_size) / kMegabyte, 'f', 1))
+            .arg(QLocale().toString(static_cast<double>(kMaxDatalogBytes) / kMegabyte));
     }
     return std::nullopt;
 }

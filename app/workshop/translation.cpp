@@ -53,3 +53,17 @@ QString Translation::qtTranslationsFolder()
 {
     return QLibraryInfo::path(QLibraryInfo::TranslationsPath);
 }
+
+QString localDecimals(std::string_view formatted)
+{
+    QString text = QString::fromUtf8(formatted.data(), static_cast<qsizetype>(formatted.size()));
+    const QString point = QLocale().decimalPoint();
+    if (point == QStringLiteral("."))
+        return text;
+    // Only a point between digits is a decimal point: "LOT: 2024-03-21." keeps its full stop.
+    for (qsizetype i = text.size() - 2; i >= 1; --i) {
+        if (text.at(i) == QLatin1Char('.') && text.at(i - 1).isDigit() && text.at(i + 1).isDigit())
+            text.replace(i, 1, point);
+    }
+    return text;
+}

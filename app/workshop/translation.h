@@ -4,6 +4,8 @@
 #include <QString>
 #include <QTranslator>
 
+#include <string_view>
+
 // The program's texts in the language of a locale, and Qt's own (the buttons of its dialogs,
 // the file dialog) in the same language, installed on the running application for as long as
 // this lives. Nothing is installed for a language the program has no translation for: the
@@ -35,3 +37,8 @@ private:
     bool m_hasProgram = false;
     bool m_hasQt = false;
 };
+
+// A number the Qt-free logic formatted ("1831.1", "-0.50 V", "1:05.5"), with the decimal point
+// of the interface's locale ("1831,1" in French) for showing it outside the form. Files and the
+// form's own captions keep the logic's '.'.
+QString localDecimals(std::string_view formatted);

@@ -25,13 +25,13 @@ QString mainWindowText(const char *source)
     return QCoreApplication::translate("MainWindow", source);
 }
 
-// The default locale and the C library's numeric locale of a French run, restored whatever ends
-// the test. The C library's is set when the system has it (QCoreApplication sets it from the
-// environment at start); Qt's is set always.
-class FrenchRun
+// A run in `locale`: its translation, the default locale and the C library's numeric locale,
+// all restored whatever ends the test. The C library's is set when the system has it
+// (QCoreApplication sets it from the environment at start); Qt's is set always.
+class LocaleRun
 {
 public:
-    explicit FrenchRun(const QLocale &locale) : m_translation(locale)
+    explicit LocaleRun(const QLocale &locale) : m_translation(locale)
     {
         QLocale::setDefault(locale);
         if (const char *current = std::setlocale(LC_NUMERIC, nullptr))
@@ -39,7 +39,7 @@ public:
         const std::string name = locale.name().toStdString() + ".UTF-8";
         std::setlocale(LC_NUMERIC, name.c_str());
     }
-    ~FrenchRun()
+    ~LocaleRun()
     {
         QLocale::setDefault(m_saved);
         std::setlocale(LC_NUMERIC, m_numeric.c_str());
@@ -139,7 +139,7 @@ TEST(Translation, ACalibrationWrittenInFrenchReadsBackWithItsDecimalPoints)
     file.program = QStringLiteral("Orvane 1.0.0");
     const QByteArray inC = file.toJson();
 
-    const FrenchRun french(QLocale(QLocale::French, QLocale::Canada));
+    const LocaleRun french(QLocale(QLocale::French, QLocale::Canada));
     ASSERT_EQ(french.translation().language(), QStringLiteral("fr_CA"));
     ASSERT_EQ(QLocale().toString(1.5), QStringLiteral("1,5")) << "not a French run";
     EXPECT_EQ(calibrationDigest(unit), digestInC);
@@ -175,7 +175,7 @@ TEST(Translation, ADatalogWrittenInFrenchReadsBackWithItsDecimalPoints)
     live.coolantTemperature = 81.5f;
     const QDateTime at(QDate(2024, 5, 17), QTime(12, 0, 1, 20), QTimeZone(-4 * 3600));
 
-    const FrenchRun french(QLocale(QLocale::French, QLocale::Canada));
+    const LocaleRun french(QLocale(QLocale::French, QLocale::Canada));
     ASSERT_EQ(french.translation().language(), QStringLiteral("fr_CA"));
     const QByteArray text = datalogHeaderRecord() + datalogValueRecord(at, 1.5, live) +
                             datalogEventRecord(at, 2.25, QStringLiteral("lien perdu, 1,5 s"));
@@ -189,4 +189,33 @@ TEST(Translation, ADatalogWrittenInFrenchReadsBackWithItsDecimalPoints)
     EXPECT_DOUBLE_EQ(table->elapsed[0], 1.5);
     EXPECT_DOUBLE_EQ(table->elapsed[1], 2.25);
     EXPECT_EQ(table->event[1], QStringLiteral("lien perdu, 1,5 s"));
+}
+
+TEST(Translation, NumbersShownOutsideTheFormTakeTheLocalesDecimalPoint)
+{
+    struct Case
+    {
+        const char *formatted;
+        const char *french;
+    };
+    const Case cases[] = {
+        {"1831.1", "1831,1"},
+        {"-0.50 V", "-0,50 V"},
+        {"1:05.5", "1:05,5"},
+        {"12", "12"},
+        {"LOT: 2024-03-21.", "LOT: 2024-03-21."}, // a full stop, not a decimal point
+        {".5 and 5.", ".5 and 5."},
+        {"", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.formatted);
+        {
+            const LocaleRun french(QLocale(QLocale::French, QLocale::Canada));
+            EXPECT_EQ(localDecimals(c.formatted).toStdString(), c.french);
+        }
+        {
+            const LocaleRun english(QLocale(QLocale::English, QLocale::Canada));
+            EXPECT_EQ(localDecimals(c.formatted).toStdString(), c.formatted);
+        }
+    }
 }
