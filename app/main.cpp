@@ -14,6 +14,7 @@
 #include "workshop/mainwindow.h"
 #include "workshop/messageboxsink.h"
 #include "workshop/signalwatcher.h"
+#include "workshop/translation.h"
 #include "workshop/workshoptools.h"
 
 #include <QApplication>
@@ -108,6 +109,7 @@ int runWithoutWindow(int &argc, char *argv[], const StartOptions &options, int *
     const std::unique_ptr<QCoreApplication> app =
         options.report ? std::make_unique<QGuiApplication>(argc, argv)
                        : std::make_unique<QCoreApplication>(argc, argv);
+    const Translation translation(QLocale::system());
     const auto errorLine = [](const QString &line) {
         std::fputs(terminalLine(QStringLiteral("orvane: ") + line).constData(), stderr);
     };
@@ -247,6 +249,7 @@ int runViewer(int &argc, char *argv[], const QString &path)
 int runWindow(int &argc, char *argv[], const StartOptions &options, int *endedBy)
 {
     QApplication app(argc, argv);
+    const Translation translation(QLocale::system());
 
     ControlLoader controls;
     QString error;

@@ -12,6 +12,8 @@ packages=(
   libqrencode-dev    # the QR code of the installation report
   poppler-utils      # the report's tests read its PDF back (pdftotext, pdfinfo, pdfimages)
   qt6-qpa-plugins
+  qt6-l10n-tools        # lupdate and lrelease: the translations are built and checked
+  qt6-translations-l10n # Qt's own texts (dialog buttons) in the translation's language
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev clang-format
   fonts-liberation fonts-wqy-zenhei

@@ -14,11 +14,6 @@
 
 namespace {
 
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("LinkSession", text);
-}
-
 logic::LossCause resetCause(std::int16_t code)
 {
     switch (code) {
@@ -58,17 +53,17 @@ QString commMessage(std::int16_t code)
 {
     switch (code) {
     case CommEvent::CtsTimeout:
-        return translated("CTS Timeout");
+        return LinkSession::tr("CTS Timeout");
     case CommEvent::DsrTimeout:
-        return translated("DSR Timeout");
+        return LinkSession::tr("DSR Timeout");
     case CommEvent::Overrun:
-        return translated("数据丢失");
+        return LinkSession::tr("数据丢失");
     case CommEvent::RxParity:
-        return translated("Parity 错误");
+        return LinkSession::tr("Parity 错误");
     case CommEvent::TxFull:
-        return translated("传输缓冲区已满");
+        return LinkSession::tr("传输缓冲区已满");
     case CommEvent::Dcb:
-        return translated("获取 DCB 时意外错误事件");
+        return LinkSession::tr("获取 DCB 时意外错误事件");
     default:
         return {};
     }

@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLocale>
 #include <QScopeGuard>
 
 #include <charconv>
@@ -24,14 +25,16 @@ namespace {
 // The share of a reading's progress that reading the file takes; parsing it takes the rest.
 constexpr int kReadPermille = 200;
 
-QString translated(const char *text)
+// The texts of this file, in a translation context lupdate can tell: it tells one only from
+// a class.
+struct Phrase
 {
-    return QCoreApplication::translate("Datalog", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(Datalog)
+};
 
 QString canceledText()
 {
-    return translated("The reading was canceled.");
+    return Phrase::tr("The reading was canceled.");
 }
 
 QByteArray utf8(std::string_view text)
@@ -98,7 +101,7 @@ public:
                 const char *start = m_p;
                 while (m_p < m_end && *m_p != ',' && *m_p != '\r' && *m_p != '\n') {
                     if (*m_p == '"') {
-                        error = translated("Line %1: a double quote inside a field that does "
+                        error = Phrase::tr("Line %1: a double quote inside a field that does "
                                            "not start with one.")
                                     .arg(m_line);
                         return Result::Error;
@@ -146,7 +149,7 @@ private:
                 std::memchr(m_p, '"', static_cast<std::size_t>(m_end - m_p)));
             if (!quote) {
                 m_cutShort = true;
-                error = translated("Line %1: a quoted field is not closed.").arg(startLine);
+                error = Phrase::tr("Line %1: a quoted field is not closed.").arg(startLine);
                 return false;
             }
             for (const char *c = m_p; c < quote; ++c)
@@ -160,7 +163,7 @@ private:
                 continue;
             }
             if (m_p < m_end && *m_p != ',' && *m_p != '\r' && *m_p != '\n') {
-                error = translated("Line %1: a quoted field goes on after its closing quote.")
+                error = Phrase::tr("Line %1: a quoted field goes on after its closing quote.")
                             .arg(m_line);
                 return false;
             }
@@ -253,7 +256,7 @@ std::optional<DatalogTable> parseDatalog(QByteArrayView text, QString *error,
     case RecordReader::Result::Error:
         return fail(problem);
     case RecordReader::Result::End:
-        return fail(translated("The file is empty: a datalog starts with its header row."));
+        return fail(Phrase::tr("The file is empty: a datalog starts with its header row."));
     case RecordReader::Result::Record:
         break;
     }
@@ -277,7 +280,7 @@ std::optional<DatalogTable> parseDatalog(QByteArrayView text, QString *error,
                 valueAt[c] = i;
     }
     if (timeAt == kAbsent || elapsedAt == kAbsent || eventAt == kAbsent)
-        return fail(translated("Line %1 is no datalog header: it needs the columns \"%2\", "
+        return fail(Phrase::tr("Line %1 is no datalog header: it needs the columns \"%2\", "
                                "\"%3\" and \"%4\".")
                         .arg(reader.recordLine())
                         .arg(QString::fromUtf8(logic::kTimeHeader.data()),
@@ -294,13 +297,13 @@ std::optional<DatalogTable> parseDatalog(QByteArrayView text, QString *error,
     const auto takeRow = [&]() -> std::optional<QString> {
         const int line = reader.recordLine();
         if (count != headerCount)
-            return translated("Line %1 has %2 fields; the header has %3.")
+            return Phrase::tr("Line %1 has %2 fields; the header has %3.")
                 .arg(line)
                 .arg(count)
                 .arg(headerCount);
         const auto elapsed = number(fields[elapsedAt]);
         if (!elapsed)
-            return translated("Line %1: \"%2\" is no number of seconds.")
+            return Phrase::tr("Line %1: \"%2\" is no number of seconds.")
                 .arg(line)
                 .arg(fromUtf8(fields[elapsedAt]));
         for (std::size_t c = 0; c < valueAt.size(); ++c) {
@@ -308,7 +311,7 @@ std::optional<DatalogTable> parseDatalog(QByteArrayView text, QString *error,
             if (valueAt[c] != kAbsent && !fields[valueAt[c]].empty()) {
                 const auto parsed = number(fields[valueAt[c]]);
                 if (!parsed)
-                    return translated("Line %1: \"%2\" in the column \"%3\" is no number.")
+                    return Phrase::tr("Line %1: \"%2\" in the column \"%3\" is no number.")
                         .arg(line)
                         .arg(fromUtf8(fields[valueAt[c]]), headerCells[valueAt[c]]);
                 values[c] = *parsed;
@@ -356,14 +359,14 @@ namespace {
 QString kindOfFile(mode_t mode)
 {
     if (S_ISDIR(mode))
-        return translated("a folder");
+        return Phrase::tr("a folder");
     if (S_ISFIFO(mode))
-        return translated("a named pipe");
+        return Phrase::tr("a named pipe");
     if (S_ISCHR(mode) || S_ISBLK(mode))
-        return translated("a device");
+        return Phrase::tr("a device");
     if (S_ISSOCK(mode))
-        return translated("a socket");
-    return translated("no regular file");
+        return Phrase::tr("a socket");
+    return Phrase::tr("no regular file");
 }
 
 // Why a file is not read, or nothing when it may be: only a regular file, no larger than a
@@ -371,13 +374,13 @@ QString kindOfFile(mode_t mode)
 std::optional<QString> refusal(const QString &where, const struct stat &status)
 {
     if (!S_ISREG(status.st_mode))
-        return translated("%1 is %2, not a datalog file.").arg(where, kindOfFile(status.st_mode));
+        return Phrase::tr("%1 is %2, not a datalog file.").arg(where, kindOfFile(status.st_mode));
     if (status.st_size > kMaxDatalogBytes) {
         constexpr double kMegabyte = 1024.0 * 1024.0;
-        return translated("%1 is %2 MB large; a datalog of more than %3 MB is not opened.")
+        return Phrase::tr("%1 is %2 MB large; a datalog of more than %3 MB is not opened.")
             .arg(where)
-            .arg(static_cast<double>(status.st_size) / kMegabyte, 0, 'f', 1)
-            .arg(static_cast<double>(kMaxDatalogBytes) / kMegabyte);
+            .arg(QLocale().toString(static_cast<double>(status.st_size) / kMegabyte, 'f', 1))
+            .arg(QLocale().toString(static_cast<double>(kMaxDatalogBytes) / kMegabyte));
     }
     return std::nullopt;
 }
@@ -395,7 +398,7 @@ std::optional<DatalogTable> readDatalog(const QString &path, QString *error,
     };
     const auto cannotRead = [&](int reason) {
         return fail(
-            translated("%1 cannot be read: %2.")
+            Phrase::tr("%1 cannot be read: %2.")
                 .arg(where, QString::fromStdString(std::generic_category().message(reason))));
     };
     const QByteArray name = QFile::encodeName(path);

@@ -7,6 +7,7 @@
 #include "workshop/messageboxsink.h"
 #include "workshop/plaintext.h"
 #include "workshop/screenfit.h"
+#include "workshop/translation.h"
 
 #include "link/linksession.h"
 #include "link/mscom.h"
@@ -58,7 +59,7 @@ protected:
     int getSubTickCount(double) override { return 0; }
     QString getTickLabel(double tick, const QLocale &, QChar, int) override
     {
-        return ui::text(m_labelFor(tick, m_step));
+        return localDecimals(m_labelFor(tick, m_step));
     }
 
 private:
@@ -705,8 +706,9 @@ ChartWindow::LoadedLog ChartWindow::loadLog(const QString &path, const DatalogRe
                            "datalog follow its clock.")
                             .arg(where)
                             .arg(row + 1)
-                            .arg(ui::text(logic::formatValue(logic::UnitKind::Seconds, t)),
-                                 ui::text(logic::formatValue(logic::UnitKind::Seconds, newest))));
+                            .arg(localDecimals(logic::formatValue(logic::UnitKind::Seconds, t)),
+                                 localDecimals(logic::formatValue(logic::UnitKind::Seconds,
+                                                                  newest))));
         newest = t;
         if (!eventRow)
             times.push_back(std::move(table->time[row]));
@@ -903,7 +905,7 @@ QString ChartWindow::timeReading() const
     if (!m_cursor || history.empty())
         return {};
     const std::size_t i = history.nearest(*m_cursor);
-    const QString elapsed = ui::text(logic::cursorTimeLabel(history.time(i)));
+    const QString elapsed = localDecimals(logic::cursorTimeLabel(history.time(i)));
     QString wall;
     if (m_mode == Mode::Datalog)
         wall = ui::quotedField(m_logTimes[i]);
@@ -938,7 +940,7 @@ QString ChartWindow::valueReading(std::size_t column) const
     const double v = history.value(column, *at);
     if (std::isnan(v))
         return text + QStringLiteral(" —");
-    text += QLatin1Char(' ') + ui::text(logic::formatValue(c.kind, v));
+    text += QLatin1Char(' ') + localDecimals(logic::formatValue(c.kind, v));
     if (!c.unit.empty())
         text += QLatin1Char(' ') + ui::text(c.unit);
     return text;

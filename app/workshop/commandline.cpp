@@ -21,10 +21,12 @@
 
 namespace {
 
-QString translated(const char *text)
+// The texts of this file, in a translation context lupdate can tell: it tells one only from
+// a class.
+struct Phrase
 {
-    return QCoreApplication::translate("CommandLine", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(CommandLine)
+};
 
 // One option of the program and how it sets the start options: the returned text is a usage
 // error (empty when all is well). A flag is given an empty value.
@@ -39,7 +41,7 @@ QString takePort(const QString &value, StartOptions &options)
     bool ok = false;
     const int port = value.trimmed().toInt(&ok, 10);
     if (!ok || port < MSCom::kFirstPort || port > MSCom::kLastPort)
-        return translated("--port takes a port number from %1 to %2, not \"%3\".")
+        return Phrase::tr("--port takes a port number from %1 to %2, not \"%3\".")
             .arg(MSCom::kFirstPort)
             .arg(MSCom::kLastPort)
             .arg(value);
@@ -51,37 +53,37 @@ std::vector<OptionEntry> optionTable()
 {
     std::vector<OptionEntry> table;
     table.push_back({QCommandLineOption(QStringLiteral("port"),
-                                        translated("Choose port N (1 to 8) in the port list."),
+                                        Phrase::tr("Choose port N (1 to 8) in the port list."),
                                         QStringLiteral("N")),
                      takePort});
     table.push_back({QCommandLineOption(QStringLiteral("connect"),
-                                        translated("Press Connect once the window is shown.")),
+                                        Phrase::tr("Press Connect once the window is shown.")),
                      [](const QString &, StartOptions &options) {
                          options.connect = true;
                          return QString();
                      }});
     table.push_back({QCommandLineOption(QStringLiteral("datalog"),
-                                        translated("Log the live values to FILE (CSV) from the "
+                                        Phrase::tr("Log the live values to FILE (CSV) from the "
                                                    "first frame the window accepts."),
                                         QStringLiteral("FILE")),
                      [](const QString &value, StartOptions &options) {
                          if (value.isEmpty())
-                             return translated("--datalog takes a file name.");
+                             return Phrase::tr("--datalog takes a file name.");
                          options.datalog = value;
                          return QString();
                      }});
     table.push_back({QCommandLineOption(QStringLiteral("capture"),
-                                        translated("Record every block received and every frame "
+                                        Phrase::tr("Record every block received and every frame "
                                                    "sent to FILE, with their times."),
                                         QStringLiteral("FILE")),
                      [](const QString &value, StartOptions &options) {
                          if (value.isEmpty())
-                             return translated("--capture takes a file name.");
+                             return Phrase::tr("--capture takes a file name.");
                          options.capture = value;
                          return QString();
                      }});
     table.push_back({QCommandLineOption(QStringLiteral("overwrite"),
-                                        translated("Replace the files of --datalog, --capture "
+                                        Phrase::tr("Replace the files of --datalog, --capture "
                                                    "and --save when they exist; without it an "
                                                    "existing file stops the program.")),
                      [](const QString &, StartOptions &options) {
@@ -89,30 +91,30 @@ std::vector<OptionEntry> optionTable()
                          return QString();
                      }});
     table.push_back({QCommandLineOption(QStringLiteral("save"),
-                                        translated("Without a window: connect, save the ECU's "
+                                        Phrase::tr("Without a window: connect, save the ECU's "
                                                    "calibration as it reports it to FILE, and "
                                                    "end."),
                                         QStringLiteral("FILE")),
                      [](const QString &value, StartOptions &options) {
                          if (value.isEmpty())
-                             return translated("--save takes a file name.");
+                             return Phrase::tr("--save takes a file name.");
                          options.save = value;
                          return QString();
                      }});
     table.push_back({QCommandLineOption(QStringLiteral("restore"),
-                                        translated("Without a window: connect, give the ECU the "
+                                        Phrase::tr("Without a window: connect, give the ECU the "
                                                    "values of the calibration FILE as the "
                                                    "window's restore does, check that it reports "
                                                    "each of them, and end."),
                                         QStringLiteral("FILE")),
                      [](const QString &value, StartOptions &options) {
                          if (value.isEmpty())
-                             return translated("--restore takes a file name.");
+                             return Phrase::tr("--restore takes a file name.");
                          options.restore = value;
                          return QString();
                      }});
     table.push_back({QCommandLineOption(QStringLiteral("write"),
-                                        translated("With --restore: once every value is "
+                                        Phrase::tr("With --restore: once every value is "
                                                    "verified, send Write so that the ECU stores "
                                                    "them.")),
                      [](const QString &, StartOptions &options) {
@@ -120,38 +122,38 @@ std::vector<OptionEntry> optionTable()
                          return QString();
                      }});
     table.push_back({QCommandLineOption(QStringLiteral("job"),
-                                        translated("Record the work in the job of the vehicle "
+                                        Phrase::tr("Record the work in the job of the vehicle "
                                                    "with this plate, opened if none is open "
                                                    "today."),
                                         QStringLiteral("PLATE")),
                      [](const QString &value, StartOptions &options) {
                          if (value.trimmed().isEmpty())
-                             return translated("--job takes the vehicle's plate.");
+                             return Phrase::tr("--job takes the vehicle's plate.");
                          options.job = value.trimmed();
                          return QString();
                      }});
     table.push_back({QCommandLineOption(QStringLiteral("jobs-db"),
-                                        translated("Keep the jobs in this store instead of the "
+                                        Phrase::tr("Keep the jobs in this store instead of the "
                                                    "settings' one: a SQLite file, or "
                                                    "postgresql://user@host:port/database (the "
                                                    "password from ~/.pgpass or PGPASSWORD)."),
                                         QStringLiteral("URL")),
                      [](const QString &value, StartOptions &options) {
                          if (value.trimmed().isEmpty())
-                             return translated("--jobs-db takes a file name or a "
+                             return Phrase::tr("--jobs-db takes a file name or a "
                                                "postgresql:// address.");
                          options.jobsDatabase = value.trimmed();
                          return QString();
                      }});
     table.push_back({QCommandLineOption(QStringLiteral("report"),
-                                        translated("With --job, without a window: connect, "
+                                        Phrase::tr("With --job, without a window: connect, "
                                                    "identify the ECU, do what --save or "
                                                    "--restore ask, and write the job's "
                                                    "installation report (PDF) to FILE."),
                                         QStringLiteral("FILE")),
                      [](const QString &value, StartOptions &options) {
                          if (value.isEmpty())
-                             return translated("--report takes a file name.");
+                             return Phrase::tr("--report takes a file name.");
                          options.report = value;
                          return QString();
                      }});
@@ -168,7 +170,7 @@ std::vector<OptionEntry> optionTable()
                          return QString();
                      }});
     table.push_back({QCommandLineOption(QStringLiteral("quiet"),
-                                        translated("With --save, --restore or --report: print "
+                                        Phrase::tr("With --save, --restore or --report: print "
                                                    "only the errors, not a line per step.")),
                      [](const QString &, StartOptions &options) {
                          options.quiet = true;
@@ -215,13 +217,13 @@ QString recordingFileProblem(const QString &option, const QString &path, bool ov
     };
     const bool found = ::stat(QFile::encodeName(path).constData(), &st) == 0;
     if (found && S_ISDIR(st.st_mode))
-        return translated("--%1: %2 is a folder, not a file.").arg(option, shown);
+        return Phrase::tr("--%1: %2 is a folder, not a file.").arg(option, shown);
     // A pipe or a terminal is written to; nothing in it is lost.
     if (found && (S_ISFIFO(st.st_mode) || S_ISCHR(st.st_mode)))
         return {};
     // A link that leads nowhere counts too: writing would make what it names.
     if ((found || QFileInfo(path).isSymLink()) && !overwrite)
-        return translated("--%1: %2 already exists; give --overwrite to replace it.")
+        return Phrase::tr("--%1: %2 already exists; give --overwrite to replace it.")
             .arg(option, shown);
     return {};
 }
@@ -236,12 +238,12 @@ QString saveFileProblem(const QString &option, const QString &path, bool overwri
     };
     const bool found = ::stat(QFile::encodeName(path).constData(), &st) == 0;
     if (found && S_ISDIR(st.st_mode))
-        return translated("--%1: %2 is a folder, not a file.").arg(option, shown);
+        return Phrase::tr("--%1: %2 is a folder, not a file.").arg(option, shown);
     if (found && !S_ISREG(st.st_mode))
-        return translated("--%1: %2 is not a regular file; it is written to one only.")
+        return Phrase::tr("--%1: %2 is not a regular file; it is written to one only.")
             .arg(option, shown);
     if ((found || QFileInfo(path).isSymLink()) && !overwrite)
-        return translated("--%1: %2 already exists; give --overwrite to replace it.")
+        return Phrase::tr("--%1: %2 already exists; give --overwrite to replace it.")
             .arg(option, shown);
     return {};
 }
@@ -264,24 +266,24 @@ QString helpText(const QString &program, const QString &description,
     qsizetype width = 0;
     for (const QCommandLineOption &option : options)
         width = std::max(width, optionNames(option).size());
-    QString text = translated("Usage: %1 [options]\n%2\n\nOptions:\n").arg(program, description);
+    QString text = Phrase::tr("Usage: %1 [options]\n%2\n\nOptions:\n").arg(program, description);
     for (const QCommandLineOption &option : options)
         text += QStringLiteral("  %1  %2\n")
                     .arg(optionNames(option).leftJustified(width), option.description());
-    text += translated("\nExit status (with --save, --restore or --report):\n");
+    text += Phrase::tr("\nExit status (with --save, --restore or --report):\n");
     const std::pair<int, QString> statuses[] = {
-        {static_cast<int>(JobStatus::Done), translated("done")},
-        {kUsageExitStatus, translated("the command line is wrong")},
+        {static_cast<int>(JobStatus::Done), Phrase::tr("done")},
+        {kUsageExitStatus, Phrase::tr("the command line is wrong")},
         {static_cast<int>(JobStatus::NoAnswer),
-         translated("the port cannot be opened, or the ECU does not answer within %1 s")
+         Phrase::tr("the port cannot be opened, or the ECU does not answer within %1 s")
              .arg(kAnswerTimeMs / 1000)},
         {static_cast<int>(JobStatus::FileRefused),
-         translated("the file is refused (damaged, another format or version, another model), "
+         Phrase::tr("the file is refused (damaged, another format or version, another model), "
                     "or cannot be written")},
         {static_cast<int>(JobStatus::NotVerified),
-         translated("verification failed: the ECU does not report every value, or some "
+         Phrase::tr("verification failed: the ECU does not report every value, or some "
                     "settings were left as it holds them")},
-        {static_cast<int>(JobStatus::LinkLost), translated("the link was lost during the job")},
+        {static_cast<int>(JobStatus::LinkLost), Phrase::tr("the link was lost during the job")},
     };
     for (const auto &[status, meaning] : statuses)
         text += QStringLiteral("  %1  %2\n").arg(status).arg(meaning);
@@ -300,16 +302,16 @@ QString combinationProblem(const StartOptions &options)
                               "connecting.");
     }
     if (options.save && options.restore)
-        return translated("--save and --restore do not go together; run the program once for "
+        return Phrase::tr("--save and --restore do not go together; run the program once for "
                           "each.");
     if (options.write && !options.restore)
-        return translated("--write goes only with --restore.");
+        return Phrase::tr("--write goes only with --restore.");
     if (options.quiet && !options.windowless())
-        return translated("--quiet goes only with --save, --restore or --report.");
+        return Phrase::tr("--quiet goes only with --save, --restore or --report.");
     if (options.report && !options.job)
-        return translated("--report needs --job PLATE: the report is the job's.");
+        return Phrase::tr("--report needs --job PLATE: the report is the job's.");
     if (options.jobsDatabase && !options.job && !options.windowless())
-        return translated("--jobs-db goes only with --job.");
+        return Phrase::tr("--jobs-db goes only with --job.");
     if (options.windowless()) {
         const QString job = options.save      ? QStringLiteral("--save")
                             : options.restore ? QStringLiteral("--restore")
@@ -319,14 +321,14 @@ QString combinationProblem(const StartOptions &options)
               std::pair{options.datalog.has_value(), QStringLiteral("--datalog")},
               std::pair{options.capture.has_value(), QStringLiteral("--capture")}})
             if (given)
-                return translated("%1 goes only with the window, not with %2.").arg(name, job);
+                return Phrase::tr("%1 goes only with the window, not with %2.").arg(name, job);
     }
     return {};
 }
 
 QString usageError(const QString &program, const QString &what)
 {
-    return translated("%1: %2\nTry '%1 --help' for more information.\n").arg(program, what);
+    return Phrase::tr("%1: %2\nTry '%1 --help' for more information.\n").arg(program, what);
 }
 
 } // namespace
@@ -350,13 +352,13 @@ QString recordingFilesProblem(const StartOptions &options)
             !why.isEmpty())
             return why;
         if (options.save && sameFile(*options.save, *options.report))
-            return translated("--save and --report name the same file (%1); each needs its own.")
+            return Phrase::tr("--save and --report name the same file (%1); each needs its own.")
                 .arg(QDir::toNativeSeparators(*options.report));
     }
     if (options.save)
         return saveFileProblem(QStringLiteral("save"), *options.save, options.overwrite);
     if (options.datalog && options.capture && sameFile(*options.datalog, *options.capture))
-        return translated("--datalog and --capture name the same file (%1); each needs its own.")
+        return Phrase::tr("--datalog and --capture name the same file (%1); each needs its own.")
             .arg(QDir::toNativeSeparators(*options.capture));
     for (const auto &[option, path] : {std::pair{QStringLiteral("datalog"), options.datalog},
                                        std::pair{QStringLiteral("capture"), options.capture}}) {
@@ -371,13 +373,13 @@ QString recordingFilesProblem(const StartOptions &options)
 CommandLine readCommandLine(const QStringList &arguments)
 {
     const QString program = QCoreApplication::applicationName();
-    const QString description = translated(
+    const QString description = Phrase::tr(
         "Orvane, the calibration tool for the engine control unit of a gas-fuel conversion kit.");
     // Qt's own help options would offer Qt's options too, which the program does not take.
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
-                                  translated("Show this help and end."));
+                                  Phrase::tr("Show this help and end."));
     const QCommandLineOption version({QStringLiteral("v"), QStringLiteral("version")},
-                                     translated("Show the version and end."));
+                                     Phrase::tr("Show the version and end."));
     const std::vector<OptionEntry> table = optionTable();
     std::vector<QCommandLineOption> known{help, version};
     for (const OptionEntry &entry : table)
@@ -403,7 +405,7 @@ CommandLine readCommandLine(const QStringList &arguments)
     }
     if (!parser.positionalArguments().isEmpty()) {
         result.exitCode = kUsageExitStatus;
-        result.error = usageError(program, translated("unexpected argument \"%1\".")
+        result.error = usageError(program, Phrase::tr("unexpected argument \"%1\".")
                                                .arg(parser.positionalArguments().constFirst()));
         return result;
     }
@@ -416,7 +418,7 @@ CommandLine readCommandLine(const QStringList &arguments)
         if (values.size() > 1) {
             result.exitCode = kUsageExitStatus;
             result.error =
-                usageError(program, translated("--%1 is given more than once.").arg(name));
+                usageError(program, Phrase::tr("--%1 is given more than once.").arg(name));
             return result;
         }
         const QString why = entry.take(values.isEmpty() ? QString() : values.constFirst(), options);

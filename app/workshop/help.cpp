@@ -7,10 +7,12 @@
 
 namespace {
 
-QString translated(const char *text)
+// The texts of this file, in a translation context lupdate can tell: it tells one only from
+// a class.
+struct Phrase
 {
-    return QCoreApplication::translate("Help", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(Help)
+};
 
 } // namespace
 
@@ -24,9 +26,9 @@ QString aboutText(const AboutFacts &facts)
     const QString library =
         facts.libraryVersion.isEmpty()
             ? QDir::toNativeSeparators(facts.libraryPath)
-            : translated("%1, version %2")
+            : Phrase::tr("%1, version %2")
                   .arg(QDir::toNativeSeparators(facts.libraryPath), facts.libraryVersion);
-    return translated("Orvane %1\n"
+    return Phrase::tr("Orvane %1\n"
                       "The calibration tool for the engine control unit of a gas-fuel conversion "
                       "kit.\n\n"
                       "Qt: %2 (built with %3)\n"

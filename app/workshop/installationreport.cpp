@@ -26,10 +26,12 @@
 
 namespace {
 
-QString tr(const char *text)
+// One translation context for every text of the report, in its classes and its functions
+// alike, in a way lupdate can tell: it tells one only from a class.
+struct Phrase
 {
-    return QCoreApplication::translate("InstallationReport", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(InstallationReport)
+};
 
 QString text(const std::string &s)
 {
@@ -126,6 +128,8 @@ CalibrationRows calibrationRows(const InstallationReport &r)
 // footers before anything is drawn.
 class Pages
 {
+    Q_DECLARE_TR_FUNCTIONS(InstallationReport)
+
 public:
     Pages(QPagedPaintDevice *device, QPainter *painter, int pageCount)
         : m_device(device), m_painter(painter), m_pageCount(pageCount),
@@ -284,6 +288,8 @@ private:
 // The report's content, drawn or measured on Pages.
 class ReportLayout
 {
+    Q_DECLARE_TR_FUNCTIONS(InstallationReport)
+
 public:
     explicit ReportLayout(const InstallationReport &r) : m_r(r), m_rows(calibrationRows(r))
     {
@@ -672,21 +678,25 @@ bool sameUnit(const logic::Calibration &a, const logic::Calibration &b)
 QStringList defaultChecklist()
 {
     return {
-        tr("Gas leak test at every joint and union (leak detector or spray), engine running and "
-           "stopped"),
-        tr("Reducer/vaporiser: coolant hoses tight, coolant topped up and bled, reducer warm "
-           "at idle"),
-        tr("Switch-over to gas at the set coolant temperature and engine speed"),
-        tr("Injector calibration: gas and petrol trims agree at idle and under load, no fault "
-           "codes"),
-        tr("Gas filters (liquid and vapour phase) fitted or replaced, flow direction right"),
-        tr("Tank: fixed as the rules require, tank valve and multivalve tight and working, "
-           "vent hose fitted"),
-        tr("Wiring: connections insulated and secured, fuse fitted, away from heat and "
-           "moving parts"),
-        tr("Switch and level gauge working, gas level shown"),
-        tr("Filling valve and pipes fixed, protected and leak-free"),
-        tr("Test drive on gas: switch-over, idle and full load without hesitation"),
+        Phrase::tr(
+            "Gas leak test at every joint and union (leak detector or spray), engine running and "
+            "stopped"),
+        Phrase::tr(
+            "Reducer/vaporiser: coolant hoses tight, coolant topped up and bled, reducer warm "
+            "at idle"),
+        Phrase::tr("Switch-over to gas at the set coolant temperature and engine speed"),
+        Phrase::tr(
+            "Injector calibration: gas and petrol trims agree at idle and under load, no fault "
+            "codes"),
+        Phrase::tr(
+            "Gas filters (liquid and vapour phase) fitted or replaced, flow direction right"),
+        Phrase::tr("Tank: fixed as the rules require, tank valve and multivalve tight and working, "
+                   "vent hose fitted"),
+        Phrase::tr("Wiring: connections insulated and secured, fuse fitted, away from heat and "
+                   "moving parts"),
+        Phrase::tr("Switch and level gauge working, gas level shown"),
+        Phrase::tr("Filling valve and pipes fixed, protected and leak-free"),
+        Phrase::tr("Test drive on gas: switch-over, idle and full load without hesitation"),
     };
 }
 
@@ -704,24 +714,24 @@ QImage loadReportLogo(const QString &path, QString *error)
     const QString shown = QDir::toNativeSeparators(ui::quotedField(path));
     const QFileInfo info(path);
     if (!info.exists())
-        return fail(tr("The logo %1 does not exist.").arg(shown));
+        return fail(Phrase::tr("The logo %1 does not exist.").arg(shown));
     if (!info.isFile())
-        return fail(tr("The logo %1 is not a regular file.").arg(shown));
+        return fail(Phrase::tr("The logo %1 is not a regular file.").arg(shown));
     if (info.size() > kMaxLogoFileSize)
-        return fail(tr("The logo %1 is too large (more than %2 MB).")
+        return fail(Phrase::tr("The logo %1 is too large (more than %2 MB).")
                         .arg(shown)
                         .arg(kMaxLogoFileSize / (1024 * 1024)));
     QImageReader reader(path);
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > kMaxLogoPixels)
-        return fail(tr("The logo %1 has too many pixels (%2 × %3).")
+        return fail(Phrase::tr("The logo %1 has too many pixels (%2 × %3).")
                         .arg(shown)
                         .arg(size.width())
                         .arg(size.height()));
     QImage image = reader.read();
     if (image.isNull())
-        return fail(tr("The logo %1 cannot be read: %2.").arg(shown, reader.errorString()));
+        return fail(Phrase::tr("The logo %1 cannot be read: %2.").arg(shown, reader.errorString()));
     return image;
 }
 
@@ -800,7 +810,7 @@ bool writeInstallationReport(const InstallationReport &report, const QString &pa
     const QString shown = QDir::toNativeSeparators(ui::quotedField(path));
     const auto fail = [&](const QString &why) {
         if (error)
-            *error = tr("The report %1 could not be written: %2").arg(shown, why);
+            *error = Phrase::tr("The report %1 could not be written: %2").arg(shown, why);
         return false;
     };
     QSaveFile file(path);
@@ -812,17 +822,18 @@ bool writeInstallationReport(const InstallationReport &report, const QString &pa
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(kMarginMm, kMarginMm, kMarginMm, kMarginMm),
                                          QPageLayout::Millimeter));
-        writer.setTitle(tr("Installation report %1").arg(report.job.vehicle.plate.simplified()));
+        writer.setTitle(
+            Phrase::tr("Installation report %1").arg(report.job.vehicle.plate.simplified()));
         writer.setCreator(CalibrationFile::programName());
         QPainter painter;
         if (!painter.begin(&writer)) {
             file.cancelWriting();
-            return fail(tr("the PDF could not be started."));
+            return fail(Phrase::tr("the PDF could not be started."));
         }
         render(report, &writer, &painter);
         if (!painter.end()) {
             file.cancelWriting();
-            return fail(tr("the PDF could not be finished."));
+            return fail(Phrase::tr("the PDF could not be finished."));
         }
     }
     if (file.error() != QFileDevice::NoError) {
@@ -837,7 +848,8 @@ bool writeInstallationReport(const InstallationReport &report, const QString &pa
 
 void printInstallationReport(const InstallationReport &report, QPrinter *printer)
 {
-    printer->setDocName(tr("Installation report %1").arg(report.job.vehicle.plate.simplified()));
+    printer->setDocName(
+        Phrase::tr("Installation report %1").arg(report.job.vehicle.plate.simplified()));
     QPainter painter;
     if (!painter.begin(printer))
         return;

@@ -10,10 +10,12 @@
 
 namespace {
 
-QString tr(const char *text)
+// The texts of this file, in a translation context lupdate can tell: it tells one only from
+// a class.
+struct Phrase
 {
-    return QCoreApplication::translate("QrCode", text);
-}
+    Q_DECLARE_TR_FUNCTIONS(QrCode)
+};
 
 struct QrFree
 {
@@ -30,9 +32,9 @@ QImage qrCodeImage(const QByteArray &text, QString *error)
         return QImage();
     };
     if (text.isEmpty())
-        return fail(tr("There is nothing to put into the QR code."));
+        return fail(Phrase::tr("There is nothing to put into the QR code."));
     const auto tooLong = [&] {
-        return fail(tr("The text is too long for a QR code (%1 bytes).").arg(text.size()));
+        return fail(Phrase::tr("The text is too long for a QR code (%1 bytes).").arg(text.size()));
     };
     // Far beyond what the largest code holds (2,953 bytes), and safely within an int.
     if (text.size() > 4096)
@@ -46,7 +48,7 @@ QImage qrCodeImage(const QByteArray &text, QString *error)
     if (!code) {
         if (errno == ERANGE)
             return tooLong();
-        return fail(tr("The QR code could not be made: %1.")
+        return fail(Phrase::tr("The QR code could not be made: %1.")
                         .arg(QString::fromLocal8Bit(std::strerror(errno))));
     }
     const int width = code->width;
