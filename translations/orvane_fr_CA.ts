@@ -390,10 +390,6 @@ Remplacer ce lien par un lien vers %3?</translation>
         <translation>restauration de %1 réglages</translation>
     </message>
     <message>
-        <source>not taken: %1: %2</source>
-        <translation>non pris&#xa0;: %1&#xa0;: %2</translation>
-    </message>
-    <message>
         <source>%1 of the values sent did not take; the ECU reports otherwise. Write was not sent.</source>
         <translation>%1 des valeurs envoyées n&apos;ont pas été prises; le calculateur indique autre chose. Write n&apos;a pas été envoyé.</translation>
     </message>
@@ -465,6 +461,14 @@ Remplacer ce lien par un lien vers %3?</translation>
         <source>no answer from the ECU on port %1 within %2 s</source>
         <translation>aucune réponse du calculateur sur le port %1 en %2 s</translation>
     </message>
+    <message>
+        <source>not taken: %1</source>
+        <translation>non pris : %1</translation>
+    </message>
+    <message>
+        <source>still differs: %1</source>
+        <translation>diffère encore : %1</translation>
+    </message>
 </context>
 <context>
     <name>CalibrationTools</name>
@@ -491,10 +495,6 @@ Remplacer ce lien par un lien vers %3?</translation>
     <message>
         <source>Compare with file…</source>
         <translation>Comparer avec un fichier…</translation>
-    </message>
-    <message>
-        <source>Show a calibration file beside what the ECU reports</source>
-        <translation>Afficher un fichier d&apos;étalonnage à côté de ce que le calculateur indique</translation>
     </message>
     <message>
         <source>Restore from file…</source>
@@ -547,18 +547,6 @@ Remplacer ce lien par un lien vers %3?</translation>
     <message>
         <source>Restored %1 settings from %2 at %3.</source>
         <translation>%1 réglages restaurés à partir de %2 à %3.</translation>
-    </message>
-    <message>
-        <source>The ECU reports every value. They are not stored yet: press Write to store them.</source>
-        <translation>Le calculateur indique chaque valeur. Elles ne sont pas encore mémorisées&#xa0;: appuyez sur Write pour les mémoriser.</translation>
-    </message>
-    <message>
-        <source>%1: %2</source>
-        <translation>%1&#xa0;: %2</translation>
-    </message>
-    <message>
-        <source>The restore from %1 ended at %2: %3 of the values sent did not take; the ECU reports otherwise:</source>
-        <translation>La restauration à partir de %1 s&apos;est terminée à %2&#xa0;: %3 des valeurs envoyées n&apos;ont pas été prises; le calculateur indique autre chose&#xa0;:</translation>
     </message>
     <message>
         <source>The ECU holds values that are not stored, or edits still wait to be sent. The file will hold what the ECU reports now.</source>
@@ -629,10 +617,6 @@ Rien n&apos;a été envoyé.</translation>
         <translation>il a été enregistré à partir d&apos;un %1 (code de modèle %2); le calculateur est un %3 (code de modèle %4).</translation>
     </message>
     <message>
-        <source>%1 (%2): %3</source>
-        <translation>%1 (%2)&#xa0;: %3</translation>
-    </message>
-    <message>
         <source>The ECU already holds the values of %1: nothing to restore.</source>
         <translation>Le calculateur contient déjà les valeurs de %1&#xa0;: rien à restaurer.</translation>
     </message>
@@ -665,6 +649,34 @@ Rien n&apos;a été envoyé.</translation>
     <message>
         <source>Restoring %1: 0 of %2 settings sent</source>
         <translation>Restauration de %1&#xa0;: 0 réglage sur %2 envoyé</translation>
+    </message>
+    <message>
+        <source>Show a calibration file beside what the ECU reports, or, with no ECU connected, beside another calibration file</source>
+        <translation>Afficher un fichier de calibration à côté de ce que rapporte le calculateur ou, sans calculateur branché, à côté d&apos;un autre fichier de calibration</translation>
+    </message>
+    <message>
+        <source>Still different from %1:</source>
+        <translation>Encore différent de %1 :</translation>
+    </message>
+    <message>
+        <source>Still different: %1</source>
+        <translation>Encore différent : %1</translation>
+    </message>
+    <message>
+        <source>The ECU reports every value sent. They are not stored yet: press Write to store them.</source>
+        <translation>Le calculateur rapporte chaque valeur envoyée. Elles ne sont pas encore enregistrées : appuyez sur Write pour les enregistrer.</translation>
+    </message>
+    <message>
+        <source>The restore from %1 ended at %2: %3 of the values sent did not take; the ECU reports otherwise.</source>
+        <translation>La restauration depuis %1 s’est terminée à %2 : %3 des valeurs envoyées n’ont pas été prises ; le calculateur rapporte autre chose.</translation>
+    </message>
+    <message>
+        <source>Compare: the first file</source>
+        <translation>Comparer : le premier fichier</translation>
+    </message>
+    <message>
+        <source>Compare %1 with file</source>
+        <translation>Comparer %1 avec un fichier</translation>
     </message>
 </context>
 <context>
@@ -756,6 +768,53 @@ Rien n&apos;a été envoyé.</translation>
     <message>
         <source>Charts — live values</source>
         <translation>Graphiques — valeurs en direct</translation>
+    </message>
+    <message>
+        <source>Pause</source>
+        <translation>Pause</translation>
+    </message>
+    <message>
+        <source>Hold the live view where it is; the values go on being kept</source>
+        <translation>Figer la vue en direct ; les valeurs continuent d’être conservées</translation>
+    </message>
+    <message>
+        <source>Run:</source>
+        <translation>Série :</translation>
+    </message>
+    <message>
+        <source>Each unit met starts a run of its own</source>
+        <translation>Chaque calculateur rencontré commence sa propre série</translation>
+    </message>
+    <message>
+        <source>Resume</source>
+        <translation>Reprendre</translation>
+    </message>
+    <message>
+        <source>no unit yet</source>
+        <translation>aucun calculateur encore</translation>
+    </message>
+    <message>
+        <source>model byte %1</source>
+        <translation>octet de modèle %1</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1 : %2</translation>
+    </message>
+    <message>
+        <source>%1: %2, from %3</source>
+        <translation>%1 : %2, depuis %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>and %n more</source>
+        <translation>
+            <numerusform>et %n autre</numerusform>
+            <numerusform>et %n autres</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Charts — run %1</source>
+        <translation>Graphiques — série %1</translation>
     </message>
 </context>
 <context>
@@ -955,6 +1014,26 @@ Essayez «&#xa0;%1 --help&#xa0;» pour plus d&apos;information.
     <message>
         <source>--%1 is given more than once.</source>
         <translation>--%1 est donné plus d&apos;une fois.</translation>
+    </message>
+    <message>
+        <source>Show FILE without connecting: a datalog (CSV) in the chart window, a calibration file (.orvcal) in a comparison with no ECU. Goes with no other option.</source>
+        <translation>Afficher FICHIER sans se connecter : un journal (CSV) dans la fenêtre des graphiques, un fichier de calibration (.orvcal) dans une comparaison sans calculateur. Ne va avec aucune autre option.</translation>
+    </message>
+    <message>
+        <source>--view takes a file name.</source>
+        <translation>--view prend un nom de fichier.</translation>
+    </message>
+    <message>
+        <source>--view goes with no other option: it shows a file without connecting.</source>
+        <translation>--view ne va avec aucune autre option : il affiche un fichier sans se connecter.</translation>
+    </message>
+    <message>
+        <source>--view: %1: %2.</source>
+        <translation>--view : %1 : %2.</translation>
+    </message>
+    <message>
+        <source>--view: %1 is a folder, not a file.</source>
+        <translation>--view : %1 est un dossier, pas un fichier.</translation>
     </message>
 </context>
 <context>
@@ -1435,6 +1514,19 @@ Essayez «&#xa0;%1 --help&#xa0;» pour plus d&apos;information.
     <message>
         <source>The datalog stopped: %1</source>
         <translation>Le journal de données s&apos;est arrêté&#xa0;: %1</translation>
+    </message>
+</context>
+<context>
+    <name>FileView</name>
+    <message>
+        <source>%1 cannot be shown:
+%2</source>
+        <translation>%1 ne peut pas être affiché :
+%2</translation>
+    </message>
+    <message>
+        <source>Orvane</source>
+        <translation>Orvane</translation>
     </message>
 </context>
 <context>
@@ -2910,10 +3002,6 @@ Mémoriser ce que le calculateur contient maintenant et fermer?</translation>
         <translation>Ce qui sera écrit</translation>
     </message>
     <message>
-        <source>%1 (%2): %3</source>
-        <translation>%1 (%2)&#xa0;: %3</translation>
-    </message>
-    <message>
         <source>Nothing is left out.</source>
         <translation>Rien n&apos;est laissé de côté.</translation>
     </message>
@@ -2928,6 +3016,10 @@ Mémoriser ce que le calculateur contient maintenant et fermer?</translation>
     <message>
         <source>Restore</source>
         <translation>Restaurer</translation>
+    </message>
+    <message>
+        <source>%1, %2</source>
+        <translation>%1, %2</translation>
     </message>
 </context>
 <context>
@@ -2962,6 +3054,17 @@ Mémoriser ce que le calculateur contient maintenant et fermer?</translation>
     <message>
         <source>orvane: the access code in %1 cannot be used: %2. The value of accessCode in section [service] must be exactly 8 characters, none of them &quot;@&quot; or a control character, written without quotes. The service mode stays locked.</source>
         <translation>orvane: le code d&apos;accès dans %1 ne peut pas être utilisé&#xa0;: %2. La valeur de accessCode dans la section [service] doit faire exactement 8 caractères, sans «&#xa0;@&#xa0;» ni caractère de contrôle, écrits sans guillemets. Le mode service reste verrouillé.</translation>
+    </message>
+</context>
+<context>
+    <name>SettingText</name>
+    <message>
+        <source>—</source>
+        <translation>—</translation>
+    </message>
+    <message>
+        <source>%1: ECU %2, file %3</source>
+        <translation>%1 : calculateur %2, fichier %3</translation>
     </message>
 </context>
 <context>

@@ -158,14 +158,14 @@ std::vector<OptionEntry> optionTable()
                          return QString();
                      }});
     table.push_back({QCommandLineOption(QStringLiteral("view"),
-                                        translated("Show FILE without connecting: a datalog "
+                                        Phrase::tr("Show FILE without connecting: a datalog "
                                                    "(CSV) in the chart window, a calibration "
                                                    "file (.orvcal) in a comparison with no ECU. "
                                                    "Goes with no other option."),
                                         QStringLiteral("FILE")),
                      [](const QString &value, StartOptions &options) {
                          if (value.isEmpty())
-                             return translated("--view takes a file name.");
+                             return Phrase::tr("--view takes a file name.");
                          options.view = value;
                          return QString();
                      }});
@@ -298,7 +298,7 @@ QString combinationProblem(const StartOptions &options)
         if (options.port || options.connect || options.datalog || options.capture ||
             options.overwrite || options.save || options.restore || options.write ||
             options.quiet || options.job || options.jobsDatabase || options.report)
-            return translated("--view goes with no other option: it shows a file without "
+            return Phrase::tr("--view goes with no other option: it shows a file without "
                               "connecting.");
     }
     if (options.save && options.restore)
@@ -341,10 +341,10 @@ QString recordingFilesProblem(const StartOptions &options)
         {
         };
         if (::stat(QFile::encodeName(*options.view).constData(), &st) != 0)
-            return translated("--view: %1: %2.")
+            return Phrase::tr("--view: %1: %2.")
                 .arg(shown, QString::fromLocal8Bit(std::strerror(errno)));
         if (S_ISDIR(st.st_mode))
-            return translated("--view: %1 is a folder, not a file.").arg(shown);
+            return Phrase::tr("--view: %1 is a folder, not a file.").arg(shown);
     }
     if (options.report) {
         if (QString why =
