@@ -702,13 +702,13 @@ ChartWindow::LoadedLog ChartWindow::loadLog(const QString &path, const DatalogRe
             kept = std::isfinite(t) && history->append(t, values);
         }
         if (!kept)
-            return fail(tr("%1: row %2 goes back in time (%3 s after %4 s); the rows of a "
-                           "datalog follow its clock.")
-                            .arg(where)
-                            .arg(row + 1)
-                            .arg(localDecimals(logic::formatValue(logic::UnitKind::Seconds, t)),
-                                 localDecimals(logic::formatValue(logic::UnitKind::Seconds,
-                                                                  newest))));
+            return fail(
+                tr("%1: row %2 goes back in time (%3 s after %4 s); the rows of a "
+                   "datalog follow its clock.")
+                    .arg(where)
+                    .arg(row + 1)
+                    .arg(localDecimals(logic::formatValue(logic::UnitKind::Seconds, t)),
+                         localDecimals(logic::formatValue(logic::UnitKind::Seconds, newest))));
         newest = t;
         if (!eventRow)
             times.push_back(std::move(table->time[row]));
