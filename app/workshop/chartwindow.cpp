@@ -290,7 +290,14 @@ ChartWindow::ChartWindow(MainWindow &window, QWidget *parent)
     const int line = QFontMetrics(font()).height();
     const int strip = 2 * line + 4;
     const int timeAxis = 2 * line;
-    m_plot->setMinimumHeight(static_cast<int>(logic::kChartColumns) * strip + timeAxis);
+    // A strip that needs more (the cylinder lanes) keeps its own minimum.
+    int stripsHeight = 0;
+    for (const auto &s : m_strips) {
+        const QMargins margins = s.rect->minimumMargins();
+        stripsHeight +=
+            std::max(strip, s.rect->minimumSize().height() + margins.top() + margins.bottom());
+    }
+    m_plot->setMinimumHeight(stripsHeight + timeAxis);
     m_timeAxisHeight = timeAxis;
     auto *scroll = new QScrollArea(this);
     scroll->setObjectName(QStringLiteral("ChartScrollArea"));

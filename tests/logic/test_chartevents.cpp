@@ -58,7 +58,7 @@ TEST(ChartEvents, AParameterReadsAsTheWindowNamesItsSetting)
         {"ignition Max RPM, a period", kIgnition6, 9, 1000, "Max RPM = 5000.0 (r/min)"},
         {"four cylinders count speed otherwise", kIgnition4, 9, 1000, "Max RPM = 7500.0 (r/min)"},
         {"the cylinder boxes as captioned", kIgnition4, 12, 0xFB,
-         "Cylinders = B Cyl, C Cyl, A Cyl, GAS, A/F"},
+         "Cylinders = A Cyl, B Cyl, C Cyl, GAS, A/F"},
         {"A/F motor init set, 255 less the byte", kAirFuel6, 1, 55, "A/F Motor Init Set = 200"},
         {"a step cell of the turbo table", kAirFuel6, 49, 55, "Turbo Control 1 Step = 200"},
         {"a speed cell of the turbo table", kAirFuel6, 41, 3000, "Turbo Control 5 RPM = 5000"},

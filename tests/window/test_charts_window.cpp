@@ -695,8 +695,12 @@ TEST_F(ChartsTest, TheLinksEventsAreMarkersWhoseWordsShowUnderTheMouse)
         harness::postMouse(plot, {QEvent::MouseMove},
                            QPoint(x, charts->stripRect(time < 2 ? 0 : 3).center().y()));
         harness::handlePosted();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return QToolTip::isVisible(); }, kPatienceMs));
-        EXPECT_EQ(QToolTip::text(), text) << time;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return QToolTip::isVisible() && QToolTip::text() == text; }, kPatienceMs))
+            << time << ": " << QToolTip::text().toStdString();
+        // The mouse leaves the marker's words behind before it comes to the next marker.
+        QToolTip::hideText();
+        ASSERT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, kPatienceMs));
     }
     // Between markers, no words.
     EXPECT_EQ(charts->markerTextAt(charts->xOf(4.0)), QString());

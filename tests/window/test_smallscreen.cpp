@@ -159,7 +159,11 @@ TEST_F(WindowTest, OnTheNetbookTheChartsShowTheirTimeAxis)
     ASSERT_GT(axis.height(), 0);
     auto *scroll = charts.findChild<QScrollArea *>(QStringLiteral("ChartScrollArea"));
     ASSERT_NE(scroll, nullptr);
-    EXPECT_TRUE(scrolledIntoView(scroll, charts.plotWidget(), axis));
+    EXPECT_TRUE(scrolledIntoView(scroll, charts.plotWidget(), axis))
+        << describe(axis).toStdString() << " of the plot ("
+        << describe(charts.plotWidget()->rect()).toStdString() << ", minimum "
+        << charts.plotWidget()->minimumHeight() << ") in a view of "
+        << describe(scroll->viewport()->rect()).toStdString();
     const QRect shown = globalRect(charts.plotWidget(), axis);
     EXPECT_TRUE(room.contains(shown))
         << describe(shown).toStdString() << " in " << describe(room).toStdString();
