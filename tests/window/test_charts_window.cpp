@@ -695,8 +695,9 @@ TEST_F(ChartsTest, TheLinksEventsAreMarkersWhoseWordsShowUnderTheMouse)
         harness::postMouse(plot, {QEvent::MouseMove},
                            QPoint(x, charts->stripRect(time < 2 ? 0 : 3).center().y()));
         harness::handlePosted();
+        const QString words = text; // a structured binding cannot be captured before C++20's fix
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return QToolTip::isVisible() && QToolTip::text() == text; }, kPatienceMs))
+            [&] { return QToolTip::isVisible() && QToolTip::text() == words; }, kPatienceMs))
             << time << ": " << QToolTip::text().toStdString();
         // The mouse leaves the marker's words behind before it comes to the next marker.
         QToolTip::hideText();
