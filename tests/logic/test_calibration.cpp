@@ -307,6 +307,8 @@ TEST(Calibration, AParameterFrameIsNamedByItsSettingAndTheValueShown)
     const Unit ign = ignition(6);
     const Unit af = airFuel(16, 252); // in turbo mode, but no table frame came
     const protocol::ParamBytes image{};
+    // A frame is a view: the unknown unit's bytes live as long as the cases.
+    const FrameBuilder unknown(5);
     struct Unnamed
     {
         const char *what;
@@ -320,7 +322,7 @@ TEST(Calibration, AParameterFrameIsNamedByItsSettingAndTheValueShown)
         {"a table cell without the table frame", af.live(),
          protocol::parameterFrame(2, cellPosition(3), image)},
         {"a position outside the frames", ign.live(), protocol::parameterFrame(6, 20, image)},
-        {"an unknown unit", FrameBuilder(5).frame(), protocol::parameterFrame(6, 3, image)},
+        {"an unknown unit", unknown.frame(), protocol::parameterFrame(6, 3, image)},
     };
     for (const Unnamed &u : unnamed)
         EXPECT_FALSE(settingOfFrame(u.live, {}, u.frame)) << u.what;
