@@ -3,12 +3,15 @@
 
 #include "windowfixture.h"
 
+#include "host/slider.h"
 #include "link/portresolver.h"
 #include "workshop/losstext.h"
+#include "workshop/plausibilityview.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QFile>
+#include <QLabel>
 #include <QStatusBar>
 #include <QTemporaryDir>
 
@@ -348,4 +351,46 @@ TEST(LossText, OneWordingPerLoss)
         EXPECT_EQ(LossText::statusLine(c.cause), QString::fromUtf8(c.statusLine));
         EXPECT_EQ(LossText::jobStopped(c.cause), QString::fromUtf8(c.jobStopped));
     }
+}
+
+TEST_F(StatusLine, WhatLooksWrongIsAWarningAndStillSent)
+{
+    timers.hold(&window->plausibility().editWarningTimer());
+    QLabel *warning = window->plausibility().field();
+    const auto description = [warning] {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(warning);
+        return iface ? iface->text(QAccessible::Description) : QString();
+    };
+    connectLink();
+    // Max RPM word 1000 (5000 r/min), Rated RPM word 800 (6250 r/min): rated above max.
+    receive(ignitionFrame(6).word(22, 21, 1000).word(24, 23, 800).word(28, 27, 612).bytes());
+    ASSERT_TRUE(warning->isVisible());
+    EXPECT_TRUE(warning->text().startsWith(QStringLiteral("Warning: Rated RPM")))
+        << warning->text().toStdString();
+    EXPECT_TRUE(warning->text().contains(QStringLiteral("is above Max RPM")));
+    EXPECT_EQ(description(), warning->text());
+    EXPECT_TRUE(window->linkStatus().text().contains(QStringLiteral("Connected")))
+        << "the link's state stays beside it";
+    // Put right, the warning goes.
+    receive(ignitionFrame(6).word(22, 21, 800).word(24, 23, 1000).word(28, 27, 612).bytes());
+    EXPECT_FALSE(warning->isVisible());
+
+    // An edit far from what the unit reports (Ad/RPM 100) is sent, and said.
+    harness::focusControl(form().VSc);
+    const std::int32_t max = Slider(form().VSc).max();
+    ASSERT_TRUE(form().VSc->put(dispid::SliderValue, tarvil::Variant(max)));
+    settle();
+    ASSERT_TRUE(warning->isVisible());
+    EXPECT_TRUE(
+        warning->text().contains(QStringLiteral("Ad/RPM: the value sent is more than half")))
+        << warning->text().toStdString();
+    receive(ignitionFrame(6).word(22, 21, 800).word(24, 23, 1000).word(28, 27, 612).bytes());
+    EXPECT_EQ(parameterFramesSent().size(), 1u) << "a warning, not a refusal";
+    timers.fire(&window->plausibility().editWarningTimer());
+    EXPECT_FALSE(warning->isVisible());
+
+    // A step near the reported value says nothing.
+    ASSERT_TRUE(form().VSc->put(dispid::SliderValue, tarvil::Variant(101)));
+    settle();
+    EXPECT_FALSE(warning->isVisible());
 }
