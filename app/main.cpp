@@ -203,27 +203,39 @@ int runWithoutWindow(int &argc, char *argv[], const StartOptions &options, int *
     return status;
 }
 
+// The calibration window with its controls loaded, or nothing once a box said why not.
+std::unique_ptr<MainWindow> loadMainWindow(ControlLoader &controls)
+{
+    const auto refuse = [](const QString &why) {
+        makeMessageBox(QMessageBox::Critical, QStringLiteral("Orvane"), why, QMessageBox::Ok,
+                       nullptr)
+            ->exec();
+    };
+    QString error;
+    if (!controls.load(&error)) {
+        refuse(error);
+        return nullptr;
+    }
+    auto window = std::make_unique<MainWindow>(controls);
+    if (!window->isReady()) {
+        refuse(window->loadError());
+        return nullptr;
+    }
+    return window;
+}
+
 // --view: a file shown without a link, to the end of its window. The window the calibration
 // window's tools are made around is never shown: nothing connects.
 int runViewer(int &argc, char *argv[], const QString &path)
 {
     QApplication app(argc, argv);
+    const Translation translation(QLocale::system());
 
     ControlLoader controls;
-    QString error;
-    if (!controls.load(&error)) {
-        makeMessageBox(QMessageBox::Critical, QStringLiteral("Orvane"), error, QMessageBox::Ok,
-                       nullptr)
-            ->exec();
+    const std::unique_ptr<MainWindow> made = loadMainWindow(controls);
+    if (!made)
         return 1;
-    }
-    MainWindow window(controls);
-    if (!window.isReady()) {
-        makeMessageBox(QMessageBox::Critical, QStringLiteral("Orvane"), window.loadError(),
-                       QMessageBox::Ok, nullptr)
-            ->exec();
-        return 1;
-    }
+    MainWindow &window = *made;
     WorkshopTools tools(window);
     MessageBoxSink boxes(nullptr);
     FileView view(tools.charts(), boxes);
@@ -252,21 +264,12 @@ int runWindow(int &argc, char *argv[], const StartOptions &options, int *endedBy
     const Translation translation(QLocale::system());
 
     ControlLoader controls;
-    QString error;
-    if (!controls.load(&error)) {
-        makeMessageBox(QMessageBox::Critical, QStringLiteral("Orvane"), error, QMessageBox::Ok,
-                       nullptr)
-            ->exec();
+    const std::unique_ptr<MainWindow> made = loadMainWindow(controls);
+    if (!made)
         return 1;
-    }
-    MainWindow window(controls);
-    if (!window.isReady()) {
-        makeMessageBox(QMessageBox::Critical, QStringLiteral("Orvane"), window.loadError(),
-                       QMessageBox::Ok, nullptr)
-            ->exec();
-        return 1;
-    }
+    MainWindow &window = *made;
     WorkshopTools tools(window);
+    QString error;
     if (!tools.applyStartOptions(options, &error)) {
         std::fprintf(stderr, "orvane: %s\n", error.toLocal8Bit().constData());
         return 1;
