@@ -60,6 +60,13 @@ struct UnitInfo
     friend bool operator==(const UnitInfo &, const UnitInfo &) = default;
 };
 
+// Whether two reports come from one unit: a unit is told from another by its model byte and
+// lot date (its mode and shown lines may change while it stays the same unit).
+inline bool sameUnit(const UnitInfo &a, const UnitInfo &b)
+{
+    return a.modelByte == b.modelByte && a.lot == b.lot;
+}
+
 // One setting's value: what the window shows, and the image bytes behind it.
 struct SettingValue
 {

@@ -8,8 +8,8 @@
 
 struct LinkState;
 
-// What looks wrong in a calibration without being refused: the Parts decide what is sent, the
-// technician is only warned.
+// What looks wrong in a calibration without being refused: the editors send what the technician
+// sets, and the technician is only warned.
 namespace logic {
 
 // Rated RPM and Max RPM in r/min, when the frame reports a Rated RPM above the Max RPM.

@@ -18,11 +18,6 @@ void addMissing(Calibration &c, const Calibration &reported)
 
 } // namespace
 
-bool UnitChanges::sameUnit(const UnitInfo &a, const UnitInfo &b)
-{
-    return a.modelByte == b.modelByte && a.lot == b.lot;
-}
-
 UnitChanges::Met UnitChanges::identified(const Calibration &reported)
 {
     const std::optional<std::size_t> last = m_current;

@@ -42,7 +42,6 @@ private:
         Calibration asFound;
         Calibration asStored;
     };
-    static bool sameUnit(const UnitInfo &a, const UnitInfo &b);
 
     std::vector<Unit> m_units; // every unit met in this run
     std::optional<std::size_t> m_current;

@@ -57,11 +57,6 @@ std::optional<JobRecorder> JobRecorder::load(JobStore &store, qint64 jobId,
                        std::move(now), std::move(failed));
 }
 
-bool JobRecorder::sameUnit(const logic::UnitInfo &a, const logic::UnitInfo &b)
-{
-    return a.modelByte == b.modelByte && a.lot == b.lot;
-}
-
 void JobRecorder::failed(const QString &error)
 {
     // A record that misses a step is worse than one that stops: after the first failure the
@@ -87,7 +82,7 @@ void JobRecorder::unitMet(const logic::Calibration &reported, const QString &por
     }
     for (const RestorePoint &point : m_points)
         if (point.kind == RestorePointKind::AsFound &&
-            sameUnit(point.calibration.unit, reported.unit))
+            logic::sameUnit(point.calibration.unit, reported.unit))
             return;
     addPoint(RestorePointKind::AsFound, reported);
     if (reported.table == logic::TableState::NotRead)
@@ -99,7 +94,7 @@ void JobRecorder::tableReported(const logic::Calibration &reported)
     if (!m_waitingForTable)
         return;
     RestorePoint &point = m_points[*std::exchange(m_waitingForTable, std::nullopt)];
-    if (!sameUnit(point.calibration.unit, reported.unit) ||
+    if (!logic::sameUnit(point.calibration.unit, reported.unit) ||
         reported.table != logic::TableState::Read)
         return;
     point.calibration = reported;

@@ -56,7 +56,6 @@ public:
 private:
     void failed(const QString &error);
     void addPoint(RestorePointKind kind, const logic::Calibration &reported);
-    static bool sameUnit(const logic::UnitInfo &a, const logic::UnitInfo &b);
 
     JobStore *m_store = nullptr;
     Job m_job;

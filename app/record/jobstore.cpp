@@ -1025,8 +1025,7 @@ bool JobStore::replaceCalibration(qint64 pointId, const logic::Calibration &cali
     const CalibrationRead before = CalibrationFile::fromJson(q.value(1).toString().toUtf8());
     q.finish();
     // Joined by a later report of the same unit, never replaced by another unit's.
-    if (before.file && (before.file->calibration.unit.modelByte != calibration.unit.modelByte ||
-                        before.file->calibration.unit.lot != calibration.unit.lot)) {
+    if (before.file && !logic::sameUnit(before.file->calibration.unit, calibration.unit)) {
         setError(error, d->writeFailed(tr("restore point %1 is of another unit").arg(pointId)));
         return false;
     }

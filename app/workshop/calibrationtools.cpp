@@ -254,11 +254,16 @@ void CalibrationTools::endRestore()
                                       : QStringLiteral("\n\n") +
                                             tr("Still different from %1:").arg(m_runFile) +
                                             QLatin1Char('\n') + differing.join(QLatin1Char('\n'));
-    const auto outcome = [&](const QString &message) {
-        return differing.isEmpty()
-                   ? message
-                   : message + QLatin1Char(' ') +
-                         tr("Still different: %1").arg(differing.join(QStringLiteral("; ")));
+    // The status line, the job's record and whoever waits for the end hear of it alike.
+    const auto announce = [&](const QString &message, bool complete) {
+        emit statusMessage(message);
+        emit restoreFinished(complete);
+        emit restoreEnded(
+            m_runFile,
+            differing.isEmpty()
+                ? message
+                : message + QLatin1Char(' ') +
+                      tr("Still different: %1").arg(differing.join(QStringLiteral("; "))));
     };
     const QString title = tr("Restore from file");
     if (run.phase() == logic::RestoreRun::Phase::Stopped) {
@@ -267,9 +272,7 @@ void CalibrationTools::endRestore()
                 .arg(m_runFile, timeText(), m_stopReason)
                 .arg(run.sent())
                 .arg(run.total());
-        emit statusMessage(message);
-        emit restoreFinished(false);
-        emit restoreEnded(m_runFile, outcome(message));
+        announce(message, false);
         m_services.warn(&m_window, title,
                         message + QStringLiteral("\n\n") +
                             tr("Nothing more is sent. Connect again and restore the file again "
@@ -283,9 +286,7 @@ void CalibrationTools::endRestore()
             (run.total() == 1 ? tr("Restored 1 setting from %1 at %2.")
                               : tr("Restored %1 settings from %2 at %3.").arg(run.total()))
                 .arg(m_runFile, timeText());
-        emit statusMessage(message);
-        emit restoreFinished(true);
-        emit restoreEnded(m_runFile, outcome(message));
+        announce(message, true);
         m_services.inform(&m_window, title,
                           message + QStringLiteral("\n\n") +
                               tr("The ECU reports every value sent. They are not stored yet: "
@@ -298,9 +299,7 @@ void CalibrationTools::endRestore()
            "reports otherwise.")
             .arg(m_runFile, timeText())
             .arg(notTaken.size());
-    emit statusMessage(message);
-    emit restoreFinished(false);
-    emit restoreEnded(m_runFile, outcome(message));
+    announce(message, false);
     m_services.warn(&m_window, title, message + differingText);
 }
 

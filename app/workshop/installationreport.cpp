@@ -668,11 +668,6 @@ bool newer(const RestorePoint &a, const RestorePoint &b)
     return a.at > b.at;
 }
 
-bool sameUnit(const logic::Calibration &a, const logic::Calibration &b)
-{
-    return a.unit.modelByte == b.unit.modelByte && a.unit.lot == b.unit.lot;
-}
-
 } // namespace
 
 QStringList defaultChecklist()
@@ -797,7 +792,7 @@ InstallationReport makeInstallationReport(const Job &job, const std::vector<Rest
         r.asLeft = left->calibration;
     for (const RestorePoint *p : ours) {
         if (p->kind == RestorePointKind::AsFound &&
-            (!left || sameUnit(p->calibration, left->calibration))) {
+            (!left || logic::sameUnit(p->calibration.unit, left->calibration.unit))) {
             r.asFound = p->calibration;
             break;
         }

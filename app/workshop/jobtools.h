@@ -134,6 +134,5 @@ private:
     QAction *m_print = nullptr;
     QLabel *m_status = nullptr;
     QPointer<JobPanel> m_panel;
-    QPointer<CompareDialog> m_compare;
     QString m_reportFolder;
 };

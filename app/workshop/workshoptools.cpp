@@ -83,8 +83,7 @@ WorkshopTools::WorkshopTools(MainWindow &window, Services services, QObject *par
     // What was said of one unit is not about the next.
     connect(&m_window.unstored(), &UnstoredChangesView::unitMet, this,
             [this](const logic::Calibration &reported) {
-                const bool other = m_unit && !(m_unit->modelByte == reported.unit.modelByte &&
-                                               m_unit->lot == reported.unit.lot);
+                const bool other = m_unit && !logic::sameUnit(*m_unit, reported.unit);
                 m_unit = reported.unit;
                 if (other)
                     showTransient(QString());
